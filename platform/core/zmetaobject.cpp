@@ -1,0 +1,569 @@
+#include "zmetaobject.h"
+
+#include "zobject.h"
+
+#include <cstring>
+
+namespace {
+std::string_view nameOf(const char *signature)
+{
+    std::string_view s(signature ? signature : "");
+    auto p = s.find('(');
+    return p == std::string_view::npos ? s : s.substr(0, p);
+}
+
+std::vector<std::string> splitList(std::string_view s)
+{
+    std::vector<std::string> out;
+    if (s.empty())
+        return out;
+    std::size_t start = 0;
+    while (true) {
+        auto p = s.find(',', start);
+        out.emplace_back(s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
+        if (p == std::string_view::npos)
+            break;
+        start = p + 1;
+    }
+    return out;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// ZMetaEnum
+
+const char *ZMetaEnum::scope() const
+{
+    return m_scope ? m_scope->className() : nullptr;
+}
+
+const char *ZMetaEnum::key(int i) const
+{
+    return (m_d && i >= 0 && i < m_d->keyCount) ? m_d->keys[i] : nullptr;
+}
+
+int ZMetaEnum::value(int i) const
+{
+    return (m_d && i >= 0 && i < m_d->keyCount) ? m_d->values[i] : -1;
+}
+
+int ZMetaEnum::keyToValue(const char *key, bool *ok) const
+{
+    if (ok)
+        *ok = false;
+    if (!m_d || !key)
+        return -1;
+    std::string_view k(key);
+    // Accept "Scope::Enum::Key" and "Scope::Key" as well as the bare key.
+    auto sep = k.rfind("::");
+    if (sep != std::string_view::npos) {
+        std::string_view qual = k.substr(0, sep);
+        std::string_view scopeName = m_scope ? m_scope->className() : "";
+        std::string enumQualified = std::string(scopeName) + "::" + m_d->name;
+        if (qual != scopeName && qual != enumQualified && qual != m_d->name)
+            return -1;
+        k = k.substr(sep + 2);
+    }
+    for (int i = 0; i < m_d->keyCount; ++i)
+        if (k == m_d->keys[i]) {
+            if (ok)
+                *ok = true;
+            return m_d->values[i];
+        }
+    return -1;
+}
+
+const char *ZMetaEnum::valueToKey(int value) const
+{
+    if (!m_d)
+        return nullptr;
+    for (int i = 0; i < m_d->keyCount; ++i)
+        if (m_d->values[i] == value)
+            return m_d->keys[i];
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// ZMetaMethod
+
+std::string ZMetaMethod::name() const
+{
+    return m_d ? std::string(nameOf(m_d->signature)) : std::string();
+}
+
+std::vector<std::string> ZMetaMethod::parameterTypes() const
+{
+    if (!m_d)
+        return {};
+    std::string_view s(m_d->signature);
+    auto open = s.find('('), close = s.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1)
+        return {};
+    return splitList(s.substr(open + 1, close - open - 1));
+}
+
+std::vector<std::string> ZMetaMethod::parameterNames() const
+{
+    return m_d ? splitList(m_d->parameterNames ? m_d->parameterNames : "") : std::vector<std::string>{};
+}
+
+int ZMetaMethod::parameterCount() const
+{
+    return static_cast<int>(parameterTypes().size());
+}
+
+bool ZMetaMethod::invoke(ZObject *object, ZVariant *result, const ZVariantList &args) const
+{
+    if (!m_d || !object)
+        return false;
+    if (static_cast<int>(args.size()) != parameterCount())
+        return false;
+    std::vector<ZVariant> copies(args);
+    std::vector<ZVariant *> argv(copies.size() + 1);
+    argv[0] = result;
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        argv[i + 1] = &copies[i];
+    return ZMetaObject::metacall(object, ZMetaCall::InvokeMetaMethod, m_index, argv.data());
+}
+
+// ---------------------------------------------------------------------------
+// ZMetaProperty
+
+int ZMetaProperty::typeId() const
+{
+    if (!m_d)
+        return ZMetaTypeId::Void;
+    if (isEnumType())
+        return ZMetaTypeId::Int;
+    return ZMetaType::fromName(m_d->typeName);
+}
+
+int ZMetaProperty::notifySignalIndex() const
+{
+    if (!m_d || !m_mo)
+        return -1;
+    if (m_d->notifySignal >= 0)
+        return m_mo->methodOffset() + m_d->notifySignal;
+    if (m_d->notifySignalName)
+        return m_mo->indexOfSignal(m_d->notifySignalName);
+    return -1;
+}
+
+ZMetaMethod ZMetaProperty::notifySignal() const
+{
+    int i = notifySignalIndex();
+    return i < 0 ? ZMetaMethod() : m_mo->method(i);
+}
+
+ZMetaEnum ZMetaProperty::enumerator() const
+{
+    if (!m_d || !m_mo || !m_d->typeName)
+        return {};
+    std::string_view t(m_d->typeName);
+    auto sep = t.rfind("::");
+    if (sep != std::string_view::npos)
+        t = t.substr(sep + 2);
+    int i = m_mo->indexOfEnumerator(t);
+    return i < 0 ? ZMetaEnum() : m_mo->enumerator(i);
+}
+
+ZVariant ZMetaProperty::read(const ZObject *object) const
+{
+    if (!m_d || !object || !isReadable())
+        return {};
+    ZVariant out;
+    ZVariant *argv[1] = {&out};
+    ZMetaObject::metacall(const_cast<ZObject *>(object), ZMetaCall::ReadProperty, m_index, argv);
+    return out;
+}
+
+bool ZMetaProperty::write(ZObject *object, const ZVariant &value) const
+{
+    if (!m_d || !object || !isWritable())
+        return false;
+    ZVariant v(value);
+    ZVariant *argv[1] = {&v};
+    return ZMetaObject::metacall(object, ZMetaCall::WriteProperty, m_index, argv);
+}
+
+bool ZMetaProperty::reset(ZObject *object) const
+{
+    if (!m_d || !object || !isResettable())
+        return false;
+    ZVariant *argv[1] = {nullptr};
+    return ZMetaObject::metacall(object, ZMetaCall::ResetProperty, m_index, argv);
+}
+
+// ---------------------------------------------------------------------------
+// ZMetaObject
+
+int ZMetaObject::methodOffset() const
+{
+    int n = 0;
+    for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
+        n += m->m_methodCount;
+    return n;
+}
+
+int ZMetaObject::propertyOffset() const
+{
+    int n = 0;
+    for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
+        n += m->m_propertyCount;
+    return n;
+}
+
+int ZMetaObject::enumeratorOffset() const
+{
+    int n = 0;
+    for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
+        n += m->m_enumCount;
+    return n;
+}
+
+int ZMetaObject::classInfoOffset() const
+{
+    int n = 0;
+    for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
+        n += m->m_classInfoCount;
+    return n;
+}
+
+ZMetaMethod ZMetaObject::method(int index) const
+{
+    if (index < 0)
+        return {};
+    int off = methodOffset();
+    if (index >= off + m_methodCount)
+        return {};
+    if (index >= off)
+        return ZMetaMethod(this, index, &m_methods[index - off]);
+    return m_superClass ? m_superClass->method(index) : ZMetaMethod();
+}
+
+ZMetaProperty ZMetaObject::property(int index) const
+{
+    if (index < 0)
+        return {};
+    int off = propertyOffset();
+    if (index >= off + m_propertyCount)
+        return {};
+    if (index >= off)
+        return ZMetaProperty(this, index, &m_properties[index - off]);
+    return m_superClass ? m_superClass->property(index) : ZMetaProperty();
+}
+
+ZMetaEnum ZMetaObject::enumerator(int index) const
+{
+    if (index < 0)
+        return {};
+    int off = enumeratorOffset();
+    if (index >= off + m_enumCount)
+        return {};
+    if (index >= off)
+        return ZMetaEnum(this, &m_enums[index - off]);
+    return m_superClass ? m_superClass->enumerator(index) : ZMetaEnum();
+}
+
+const ZClassInfoData *ZMetaObject::classInfo(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    int off = classInfoOffset();
+    if (index >= off + m_classInfoCount)
+        return nullptr;
+    if (index >= off)
+        return &m_classInfo[index - off];
+    return m_superClass ? m_superClass->classInfo(index) : nullptr;
+}
+
+int ZMetaObject::indexOfProperty(std::string_view name) const
+{
+    for (const ZMetaObject *m = this; m; m = m->m_superClass)
+        for (int i = 0; i < m->m_propertyCount; ++i)
+            if (name == m->m_properties[i].name)
+                return m->propertyOffset() + i;
+    return -1;
+}
+
+int ZMetaObject::indexOfMethod(std::string_view signature) const
+{
+    for (const ZMetaObject *m = this; m; m = m->m_superClass)
+        for (int i = 0; i < m->m_methodCount; ++i)
+            if (signature == m->m_methods[i].signature)
+                return m->methodOffset() + i;
+    return -1;
+}
+
+std::vector<int> ZMetaObject::indexesOfMethodName(std::string_view name) const
+{
+    std::vector<int> out;
+    for (const ZMetaObject *m = this; m; m = m->m_superClass)
+        for (int i = 0; i < m->m_methodCount; ++i)
+            if (nameOf(m->m_methods[i].signature) == name)
+                out.push_back(m->methodOffset() + i);
+    return out;
+}
+
+int ZMetaObject::indexOfSignal(std::string_view name) const
+{
+    for (const ZMetaObject *m = this; m; m = m->m_superClass)
+        for (int i = 0; i < m->m_methodCount; ++i)
+            if (m->m_methods[i].kind == ZMethodKind::Signal &&
+                (nameOf(m->m_methods[i].signature) == name || name == m->m_methods[i].signature))
+                return m->methodOffset() + i;
+    return -1;
+}
+
+int ZMetaObject::indexOfEnumerator(std::string_view name) const
+{
+    for (const ZMetaObject *m = this; m; m = m->m_superClass)
+        for (int i = 0; i < m->m_enumCount; ++i)
+            if (name == m->m_enums[i].name)
+                return m->enumeratorOffset() + i;
+    return -1;
+}
+
+int ZMetaObject::indexOfClassInfo(std::string_view name) const
+{
+    for (const ZMetaObject *m = this; m; m = m->m_superClass)
+        for (int i = m->m_classInfoCount - 1; i >= 0; --i)
+            if (name == m->m_classInfo[i].name)
+                return m->classInfoOffset() + i;
+    return -1;
+}
+
+const char *ZMetaObject::classInfoValue(std::string_view name) const
+{
+    const ZClassInfoData *ci = classInfo(indexOfClassInfo(name));
+    return ci ? ci->value : nullptr;
+}
+
+int ZMetaObject::enumValueForKey(std::string_view key, bool *ok, ZMetaEnum *found) const
+{
+    if (ok)
+        *ok = false;
+    std::string k(key);
+    for (const ZMetaObject *m = this; m; m = m->m_superClass)
+        for (int i = 0; i < m->m_enumCount; ++i) {
+            ZMetaEnum e(m, &m->m_enums[i]);
+            bool hit = false;
+            int v = e.keyToValue(k.c_str(), &hit);
+            if (hit) {
+                if (ok)
+                    *ok = true;
+                if (found)
+                    *found = e;
+                return v;
+            }
+        }
+    return -1;
+}
+
+bool ZMetaObject::inherits(const ZMetaObject *other) const
+{
+    for (const ZMetaObject *m = this; m; m = m->m_superClass)
+        if (m == other)
+            return true;
+    return false;
+}
+
+ZObject *ZMetaObject::cast(ZObject *object) const
+{
+    return (object && object->metaObject()->inherits(this)) ? object : nullptr;
+}
+
+const ZObject *ZMetaObject::cast(const ZObject *object) const
+{
+    return (object && object->metaObject()->inherits(this)) ? object : nullptr;
+}
+
+bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant **argv)
+{
+    if (!object || index < 0)
+        return false;
+    if (const ZDynamicMetaObject *dyn = object->dynamicMetaObject()) {
+        const bool methodCall = call == ZMetaCall::InvokeMetaMethod || call == ZMetaCall::IndexOfMethod;
+        const int off = methodCall ? dyn->methodOffset() : dyn->propertyOffset();
+        const int own = methodCall ? dyn->m_methodCount : dyn->m_propertyCount;
+        if (index >= off) {
+            if (index - off >= own)
+                return false;
+            dyn->m_staticMetacall(object, call, index - off, argv);
+            return true;
+        }
+    }
+    return object->zu_metacall(call, index, argv) < 0;
+}
+
+void zDefaultStaticMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int localIndex, ZVariant **argv)
+{
+    switch (call) {
+    case ZMetaCall::InvokeMetaMethod: {
+        if (localIndex < 0 || localIndex >= mo->m_methodCount)
+            return;
+        const ZMetaMethodData &m = mo->m_methods[localIndex];
+        if (m.kind == ZMethodKind::Signal)
+            ZMetaObject::activate(object, mo, localIndex, argv);
+        else if (m.invoke)
+            m.invoke(object, argv);
+        return;
+    }
+    case ZMetaCall::ReadProperty: {
+        const ZMetaPropertyData &p = mo->m_properties[localIndex];
+        if (p.read && argv && argv[0])
+            *argv[0] = p.read(object);
+        return;
+    }
+    case ZMetaCall::WriteProperty: {
+        const ZMetaPropertyData &p = mo->m_properties[localIndex];
+        if (p.write && argv && argv[0])
+            p.write(object, *argv[0]);
+        return;
+    }
+    case ZMetaCall::ResetProperty: {
+        const ZMetaPropertyData &p = mo->m_properties[localIndex];
+        if (p.reset)
+            p.reset(object);
+        return;
+    }
+    case ZMetaCall::IndexOfMethod:
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// ZDynamicMetaObject
+
+ZDynamicMetaObject::ZDynamicMetaObject(const ZMetaObject *super, std::string className,
+                                       std::vector<Property> properties, std::vector<Method> methods)
+    : ZMetaObject{}, m_name(std::move(className)), m_props(std::move(properties)), m_extra(std::move(methods))
+{
+    // Method table: one change signal per property, then the extra methods.
+    const std::size_t n = m_props.size() + m_extra.size();
+    m_signatures.reserve(n);
+    m_paramNames.reserve(n);
+    for (auto &p : m_props) {
+        m_signatures.push_back(p.name + "Changed()");
+        m_paramNames.emplace_back();
+        if (p.typeId == ZMetaTypeId::ZVariant && !p.typeName.empty() && p.typeName != "var" && p.typeName != "variant")
+            p.typeId = ZMetaType::fromName(p.typeName) ? ZMetaType::fromName(p.typeName) : ZMetaTypeId::ZVariant;
+    }
+    for (auto &m : m_extra) {
+        std::string sig = m.name + "(";
+        std::string names;
+        for (std::size_t i = 0; i < m.parameterNames.size(); ++i) {
+            sig += (i ? ",ZVariant" : "ZVariant");
+            names += (i ? "," : "") + m.parameterNames[i];
+        }
+        sig += ")";
+        m_signatures.push_back(sig);
+        m_paramNames.push_back(names);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool isSignal = i < m_props.size() || m_extra[i - m_props.size()].isSignal;
+        m_methodData.push_back({m_signatures[i].c_str(), m_paramNames[i].c_str(), isSignal ? "void" : "ZVariant",
+                                isSignal ? ZMethodKind::Signal : ZMethodKind::Method});
+    }
+    m_typeNames.reserve(m_props.size());
+    for (auto &p : m_props)
+        m_typeNames.push_back(ZMetaType::name(p.typeId));
+    for (std::size_t i = 0; i < m_props.size(); ++i) {
+        unsigned flags = ZPropertyFlags::Readable | ZPropertyFlags::Scriptable | ZPropertyFlags::Designable;
+        if (!m_props[i].readOnly)
+            flags |= ZPropertyFlags::Writable | ZPropertyFlags::Resettable;
+        if (m_props[i].required)
+            flags |= ZPropertyFlags::Required;
+        m_propData.push_back({m_props[i].name.c_str(), m_typeNames[i].c_str(), flags, static_cast<int>(i)});
+    }
+    m_className = m_name.c_str();
+    m_superClass = super;
+    m_methods = m_methodData.data();
+    m_methodCount = static_cast<int>(m_methodData.size());
+    m_properties = m_propData.data();
+    m_propertyCount = static_cast<int>(m_propData.size());
+    m_staticMetacall = &ZDynamicMetaObject::dynamicMetacall;
+}
+
+ZDynamicMetaObject::~ZDynamicMetaObject() = default;
+
+void ZDynamicMetaObject::install(ZObject *object) const
+{
+    if (!object || !object->metaObject()->inherits(m_superClass))
+        return;
+    object->m_dynamic = this;
+    object->m_dynamicValues.assign(m_props.size(), ZVariant());
+    for (std::size_t i = 0; i < m_props.size(); ++i) {
+        // Typed properties start at their type's zero value, as declared properties do.
+        switch (m_props[i].typeId) {
+        case ZMetaTypeId::Bool: object->m_dynamicValues[i] = false; break;
+        case ZMetaTypeId::Int: object->m_dynamicValues[i] = 0; break;
+        case ZMetaTypeId::Double: object->m_dynamicValues[i] = 0.0; break;
+        case ZMetaTypeId::ZString: object->m_dynamicValues[i] = ZString(); break;
+        case ZMetaTypeId::ZObjectStar: object->m_dynamicValues[i] = ZVariant::null(); break;
+        default: break;
+        }
+    }
+}
+
+bool ZDynamicMetaObject::writeValue(ZObject *object, int localProperty, const ZVariant &value)
+{
+    const ZDynamicMetaObject *dyn = object ? object->m_dynamic : nullptr;
+    if (!dyn || localProperty < 0 || localProperty >= static_cast<int>(dyn->m_props.size()))
+        return false;
+    const Property &p = dyn->m_props[localProperty];
+    ZVariant v = value;
+    if (p.typeId != ZMetaTypeId::ZVariant && !value.isUndefined()) {
+        bool ok = false;
+        ZVariant c = value.convertedTo(p.typeId, &ok);
+        if (!ok)
+            return false;
+        v = c;
+    }
+    ZVariant &slot = object->m_dynamicValues[localProperty];
+    if (slot.typeId() == v.typeId() && slot == v)
+        return true;
+    slot = v;
+    ZMetaObject::activate(object, dyn, dyn->notifySignalOfProperty(localProperty));
+    return true;
+}
+
+void ZDynamicMetaObject::dynamicMetacall(ZObject *object, ZMetaCall call, int index, ZVariant **argv)
+{
+    const ZDynamicMetaObject *dyn = object->m_dynamic;
+    if (!dyn)
+        return;
+    switch (call) {
+    case ZMetaCall::InvokeMetaMethod: {
+        if (index < 0 || index >= dyn->m_methodCount)
+            return;
+        if (dyn->m_methodData[index].kind == ZMethodKind::Signal) {
+            ZMetaObject::activate(object, dyn, index, argv);
+            return;
+        }
+        const Method &m = dyn->m_extra[index - dyn->m_props.size()];
+        if (m.call) {
+            ZVariantList args;
+            for (std::size_t i = 0; i < m.parameterNames.size(); ++i)
+                args.push_back(argv && argv[i + 1] ? *argv[i + 1] : ZVariant());
+            ZVariant r = m.call(object, args);
+            if (argv && argv[0])
+                *argv[0] = r;
+        }
+        return;
+    }
+    case ZMetaCall::ReadProperty:
+        if (argv && argv[0] && index >= 0 && index < static_cast<int>(object->m_dynamicValues.size()))
+            *argv[0] = object->m_dynamicValues[index];
+        return;
+    case ZMetaCall::WriteProperty:
+        if (argv && argv[0])
+            writeValue(object, index, *argv[0]);
+        return;
+    case ZMetaCall::ResetProperty:
+        writeValue(object, index, ZVariant());
+        return;
+    case ZMetaCall::IndexOfMethod:
+        return;
+    }
+}

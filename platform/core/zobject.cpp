@@ -1,0 +1,379 @@
+#include "zobject.h"
+
+#include <algorithm>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// Meta-object of ZObject: two signals, one property.
+
+namespace {
+const ZMetaMethodData kObjectMethods[] = {
+    {"destroyed(ZObject*)", "object", "void", ZMethodKind::Signal},
+    {"objectNameChanged()", "", "void", ZMethodKind::Signal},
+};
+const ZMetaPropertyData kObjectProperties[] = {
+    {"objectName", "ZString", ZPropertyFlags::ReadWrite, 1},
+};
+}  // namespace
+
+const ZMetaObject ZObject::staticMetaObject = {
+    "ZObject", nullptr, nullptr, 0, nullptr, 0, kObjectMethods, 2, kObjectProperties, 1, &ZObject::zu_static_metacall,
+};
+
+void ZObject::zu_static_metacall(ZObject *o, ZMetaCall call, int index, ZVariant **argv)
+{
+    switch (call) {
+    case ZMetaCall::InvokeMetaMethod:
+        if (index == 0)
+            o->destroyed(argv && argv[1] ? argv[1]->toObject() : o);
+        else if (index == 1)
+            o->objectNameChanged();
+        break;
+    case ZMetaCall::ReadProperty:
+        if (index == 0 && argv && argv[0])
+            *argv[0] = ZVariant(o->objectName());
+        break;
+    case ZMetaCall::WriteProperty:
+        if (index == 0 && argv && argv[0])
+            o->setObjectName(argv[0]->toString().toStdString());
+        break;
+    case ZMetaCall::ResetProperty:
+    case ZMetaCall::IndexOfMethod:
+        break;
+    }
+}
+
+const ZMetaObject *ZObject::metaObject() const
+{
+    return m_dynamic ? m_dynamic : &staticMetaObject;
+}
+
+void *ZObject::zu_metacast(const char *className)
+{
+    if (!className)
+        return nullptr;
+    if (std::strcmp(className, "ZObject") == 0)
+        return this;
+    return nullptr;
+}
+
+int ZObject::zu_metacall(ZMetaCall call, int index, ZVariant **argv)
+{
+    return zHandleMetacall(&staticMetaObject, this, call, index, argv);
+}
+
+int zHandleMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int index, ZVariant **argv)
+{
+    if (index < 0)
+        return index;
+    if (call == ZMetaCall::InvokeMetaMethod || call == ZMetaCall::IndexOfMethod) {
+        if (index < mo->m_methodCount) {
+            if (mo->m_staticMetacall)
+                mo->m_staticMetacall(object, call, index, argv);
+            return -1;
+        }
+        return index - mo->m_methodCount;
+    }
+    if (index < mo->m_propertyCount) {
+        if (mo->m_staticMetacall)
+            mo->m_staticMetacall(object, call, index, argv);
+        return -1;
+    }
+    return index - mo->m_propertyCount;
+}
+
+// ---------------------------------------------------------------------------
+// Connections.
+//
+// Each sender keeps one list per signal. Emission walks the list by index up to
+// the length it had when the emission began, so connections made during an
+// emission are first called by the next one; disconnected entries are marked dead
+// and removed once no emission of that signal is running.
+
+namespace {
+struct ConnectionNode {
+    ZSlotFunction slot;
+    const ZObject *sender = nullptr;
+    int signal = -1;
+    std::shared_ptr<ZObjectGuardRecord> context;  // null: no context
+    bool alive = true;
+};
+}  // namespace
+
+struct ZObject::Connections {
+    struct List {
+        std::vector<std::shared_ptr<ConnectionNode>> nodes;
+        int emitting = 0;
+        bool dirty = false;
+    };
+    std::vector<List> bySignal;
+    // Connections for which this object is the context: ended with it.
+    std::vector<std::weak_ptr<ConnectionNode>> asContext;
+
+    static void compact(List &l)
+    {
+        if (l.emitting == 0 && l.dirty) {
+            std::erase_if(l.nodes, [](const std::shared_ptr<ConnectionNode> &n) { return !n->alive; });
+            l.dirty = false;
+        }
+    }
+};
+
+bool ZConnection::isConnected() const
+{
+    auto n = std::static_pointer_cast<ConnectionNode>(m_node.lock());
+    return n && n->alive;
+}
+
+ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObject *context, ZSlotFunction slot)
+{
+    if (!sender || signalIndex < 0 || !slot || sender->m_destroying)
+        return {};
+    ZMetaMethod m = sender->metaObject()->method(signalIndex);
+    if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
+        return {};
+    auto *s = const_cast<ZObject *>(sender);
+    if (!s->m_connections)
+        s->m_connections = std::make_unique<Connections>();
+    auto &lists = s->m_connections->bySignal;
+    if (static_cast<int>(lists.size()) <= signalIndex)
+        lists.resize(signalIndex + 1);
+    auto node = std::make_shared<ConnectionNode>();
+    node->slot = std::move(slot);
+    node->sender = sender;
+    node->signal = signalIndex;
+    if (context) {
+        auto *c = const_cast<ZObject *>(context);
+        node->context = zObjectGuardRecord(c);
+        if (!c->m_connections)
+            c->m_connections = std::make_unique<Connections>();
+        auto &ctx = c->m_connections->asContext;
+        if (ctx.size() > 32 && ctx.size() % 32 == 0)  // drop records of ended connections now and then
+            std::erase_if(ctx, [](const std::weak_ptr<ConnectionNode> &w) { return w.expired(); });
+        ctx.push_back(node);
+    }
+    lists[signalIndex].nodes.push_back(node);
+    s->connectNotify(m);
+    return ZConnection(std::static_pointer_cast<void>(node));
+}
+
+ZConnection ZObject::connect(const ZObject *sender, std::string_view signalName, const ZObject *context,
+                             ZSlotFunction slot)
+{
+    if (!sender)
+        return {};
+    return connect(sender, sender->metaObject()->indexOfSignal(signalName), context, std::move(slot));
+}
+
+bool ZObject::disconnect(const ZConnection &connection)
+{
+    auto n = std::static_pointer_cast<ConnectionNode>(connection.node().lock());
+    if (!n || !n->alive)
+        return false;
+    n->alive = false;
+    n->slot = nullptr;
+    auto *s = const_cast<ZObject *>(n->sender);
+    if (s && s->m_connections && n->signal < static_cast<int>(s->m_connections->bySignal.size())) {
+        auto &l = s->m_connections->bySignal[n->signal];
+        l.dirty = true;
+        Connections::compact(l);
+        if (!s->m_destroying)
+            s->disconnectNotify(s->metaObject()->method(n->signal));
+    }
+    return true;
+}
+
+int ZObject::receivers(int signalIndex) const
+{
+    if (!m_connections || signalIndex < 0 || signalIndex >= static_cast<int>(m_connections->bySignal.size()))
+        return 0;
+    int n = 0;
+    for (auto &node : m_connections->bySignal[signalIndex].nodes)
+        if (node->alive && (!node->context || node->context->object))
+            ++n;
+    return n;
+}
+
+bool ZObject::hasConnections(int signalIndex) const
+{
+    return receivers(signalIndex) > 0;
+}
+
+void ZMetaObject::activate(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv)
+{
+    if (!sender || !sender->m_connections)
+        return;
+    const int signal = mo->methodOffset() + localSignalIndex;
+    auto *conns = sender->m_connections.get();
+    if (signal >= static_cast<int>(conns->bySignal.size()) || conns->bySignal[signal].nodes.empty())
+        return;
+    ZVariant *none[1] = {nullptr};
+    if (!argv)
+        argv = none;
+    // Keep the sender's guard so a slot that destroys the sender stops the walk.
+    std::shared_ptr<ZObjectGuardRecord> guard = zObjectGuardRecord(sender);
+    // The list is fetched by index at every step: a slot may connect to another
+    // signal of the sender, which can move the lists.
+    const std::size_t count = conns->bySignal[signal].nodes.size();
+    ++conns->bySignal[signal].emitting;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<ConnectionNode> node = conns->bySignal[signal].nodes[i];
+        if (!node->alive)
+            continue;
+        if (node->context && !node->context->object) {
+            node->alive = false;
+            conns->bySignal[signal].dirty = true;
+            continue;
+        }
+        ZSlotFunction slot = node->slot;  // the slot may disconnect itself while it runs
+        slot(argv);
+        if (!guard->object)
+            return;  // the sender is gone, and its lists with it
+    }
+    auto &list = conns->bySignal[signal];
+    --list.emitting;
+    ZObject::Connections::compact(list);
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle.
+
+std::shared_ptr<ZObjectGuardRecord> zObjectGuardRecord(ZObject *object)
+{
+    if (!object)
+        return nullptr;
+    if (!object->m_guard)
+        object->m_guard = std::make_shared<ZObjectGuardRecord>(ZObjectGuardRecord{object});
+    return object->m_guard;
+}
+
+ZObject::ZObject(ZObject *parent)
+{
+    if (parent)
+        setParent(parent);
+}
+
+ZObject::~ZObject()
+{
+    m_destroying = true;
+    destroyed(this);
+
+    // Children first, in order; each removes itself from our list.
+    while (!m_children.empty()) {
+        ZObject *child = m_children.front();
+        delete child;
+    }
+    m_extra.reset();
+    if (m_parent) {
+        auto &siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent = nullptr;
+    }
+    if (m_attachedTo) {
+        auto &list = m_attachedTo->m_attached;
+        std::erase_if(list, [this](const auto &p) { return p.second == this; });
+        m_attachedTo = nullptr;
+    }
+    if (m_guard)
+        m_guard->object = nullptr;
+    if (m_connections) {
+        for (auto &l : m_connections->bySignal)
+            for (auto &n : l.nodes)
+                n->alive = false;
+        for (auto &w : m_connections->asContext)
+            if (auto n = w.lock())
+                n->alive = false;
+    }
+}
+
+void ZObject::setParent(ZObject *parent)
+{
+    if (parent == m_parent)
+        return;
+    for (ZObject *p = parent; p; p = p->m_parent)
+        if (p == this)
+            return;  // would make a cycle
+    if (m_parent) {
+        auto &siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    m_parent = parent;
+    if (parent)
+        parent->m_children.push_back(this);
+}
+
+void ZObject::setObjectName(const std::string &name)
+{
+    if (name == m_objectName)
+        return;
+    m_objectName = name;
+    objectNameChanged();
+}
+
+void ZObject::destroyed(ZObject *object)
+{
+    ZVariant arg(object);
+    ZVariant *argv[2] = {nullptr, &arg};
+    ZMetaObject::activate(this, &staticMetaObject, DestroyedSignal, argv);
+}
+
+void ZObject::objectNameChanged()
+{
+    ZMetaObject::activate(this, &staticMetaObject, ObjectNameChangedSignal);
+}
+
+bool ZObject::inherits(const char *className) const
+{
+    for (const ZMetaObject *m = metaObject(); m; m = m->superClass())
+        if (className && std::strcmp(m->className(), className) == 0)
+            return true;
+    return false;
+}
+
+bool ZObject::event(ZEvent *) { return false; }
+bool ZObject::eventFilter(ZObject *, ZEvent *) { return false; }
+void ZObject::timerEvent(ZEvent *) {}
+void ZObject::childEvent(ZEvent *) {}
+void ZObject::customEvent(ZEvent *) {}
+void ZObject::connectNotify(const ZMetaMethod &) {}
+void ZObject::disconnectNotify(const ZMetaMethod &) {}
+
+ZVariant ZObject::property(std::string_view name) const
+{
+    int i = metaObject()->indexOfProperty(name);
+    return i < 0 ? ZVariant() : metaObject()->property(i).read(this);
+}
+
+bool ZObject::setProperty(std::string_view name, const ZVariant &value)
+{
+    int i = metaObject()->indexOfProperty(name);
+    return i >= 0 && metaObject()->property(i).write(this, value);
+}
+
+bool ZObject::resetProperty(std::string_view name)
+{
+    int i = metaObject()->indexOfProperty(name);
+    return i >= 0 && metaObject()->property(i).reset(this);
+}
+
+ZObject *ZObject::attachedObject(ZObject *attachee, const void *key, AttachedFactory factory, bool create)
+{
+    if (!attachee || attachee->m_destroying)
+        return nullptr;
+    for (auto &[k, obj] : attachee->m_attached)
+        if (k == key)
+            return obj;
+    if (!create || !factory)
+        return nullptr;
+    ZObject *obj = factory(attachee);
+    if (!obj)
+        return nullptr;
+    for (auto &[k, existing] : attachee->m_attached)
+        if (k == key) {  // a nested request during construction created one already
+            delete obj;
+            return existing;
+        }
+    obj->m_attachedTo = attachee;
+    attachee->m_attached.emplace_back(key, obj);
+    return obj;
+}

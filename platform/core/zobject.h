@@ -1,0 +1,179 @@
+// ZObject: the base of the object model. An object owns its children (they are
+// destroyed with it), announces its destruction, and emits signals to connections
+// that run synchronously in the order they were made.
+#pragma once
+
+#include "zmetaobject.h"
+#include "zpointer.h"
+#include "zvariant.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZEvent {
+public:
+    explicit ZEvent(int type) : m_type(type) {}
+    virtual ~ZEvent() = default;
+    int type() const { return m_type; }
+
+private:
+    int m_type;
+};
+
+// Declares the meta-object members of a class. The class's source defines
+// `staticMetaObject` and `zu_static_metacall`; Z_OBJECT_IMPL defines the rest.
+#define Z_OBJECT                                                                 \
+public:                                                                          \
+    static const ZMetaObject staticMetaObject;                                   \
+    const ZMetaObject *metaObject() const override;                              \
+    void *zu_metacast(const char *className) override;                           \
+    int zu_metacall(ZMetaCall call, int index, ZVariant **argv) override;        \
+    static void zu_static_metacall(ZObject *, ZMetaCall, int, ZVariant **);      \
+                                                                                 \
+private:
+
+#define Z_OBJECT_IMPL(Class, Base)                                                          \
+    const ZMetaObject *Class::metaObject() const                                            \
+    {                                                                                       \
+        return dynamicMetaObject() ? dynamicMetaObject() : &staticMetaObject;               \
+    }                                                                                       \
+    void *Class::zu_metacast(const char *className)                                         \
+    {                                                                                       \
+        if (!className)                                                                     \
+            return nullptr;                                                                 \
+        if (std::string_view(className) == #Class)                                          \
+            return static_cast<void *>(this);                                               \
+        return Base::zu_metacast(className);                                                \
+    }                                                                                       \
+    int Class::zu_metacall(ZMetaCall call, int index, ZVariant **argv)                      \
+    {                                                                                       \
+        index = Base::zu_metacall(call, index, argv);                                       \
+        return zHandleMetacall(&staticMetaObject, this, call, index, argv);                 \
+    }
+
+class ZObject;
+int zHandleMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int index, ZVariant **argv);
+
+// A connection handle; disconnecting through a stale handle does nothing.
+class ZConnection {
+public:
+    ZConnection() = default;
+    explicit ZConnection(std::weak_ptr<void> node) : m_node(std::move(node)) {}
+    bool isConnected() const;
+    explicit operator bool() const { return isConnected(); }
+    std::weak_ptr<void> node() const { return m_node; }
+
+private:
+    std::weak_ptr<void> m_node;
+};
+
+// Receives the emitted argument pointers (argv[0] is unused, argv[1..] the arguments).
+using ZSlotFunction = std::function<void(ZVariant **argv)>;
+
+class ZObject {
+public:
+    static const ZMetaObject staticMetaObject;
+    virtual const ZMetaObject *metaObject() const;
+    virtual void *zu_metacast(const char *className);
+    virtual int zu_metacall(ZMetaCall call, int index, ZVariant **argv);
+    static void zu_static_metacall(ZObject *, ZMetaCall, int, ZVariant **);
+
+    explicit ZObject(ZObject *parent = nullptr);
+    virtual ~ZObject();
+    ZObject(const ZObject &) = delete;
+    ZObject &operator=(const ZObject &) = delete;
+
+    virtual bool event(ZEvent *event);
+    virtual bool eventFilter(ZObject *watched, ZEvent *event);
+    virtual void timerEvent(ZEvent *event);
+    virtual void childEvent(ZEvent *event);
+    virtual void customEvent(ZEvent *event);
+    virtual void connectNotify(const ZMetaMethod &signal);
+    virtual void disconnectNotify(const ZMetaMethod &signal);
+
+    ZObject *parent() const { return m_parent; }
+    void setParent(ZObject *parent);
+    const std::vector<ZObject *> &children() const { return m_children; }
+
+    const std::string &objectName() const { return m_objectName; }
+    void setObjectName(const std::string &name);
+
+    bool inherits(const char *className) const;
+    bool isBeingDestroyed() const { return m_destroying; }
+
+    // Properties by name (static, then dynamic). Reading an unknown name gives
+    // undefined; writing one returns false.
+    ZVariant property(std::string_view name) const;
+    bool setProperty(std::string_view name, const ZVariant &value);
+    bool resetProperty(std::string_view name);
+
+    // Connects a signal (absolute method index) of `sender` to a function. When
+    // `context` is given, the connection ends when the context is destroyed.
+    static ZConnection connect(const ZObject *sender, int signalIndex, const ZObject *context, ZSlotFunction slot);
+    // By signal name ("destroyed", "accentChanged").
+    static ZConnection connect(const ZObject *sender, std::string_view signalName, const ZObject *context,
+                               ZSlotFunction slot);
+    static bool disconnect(const ZConnection &connection);
+    // Number of live connections of one signal (for tests and diagnostics).
+    int receivers(int signalIndex) const;
+    bool hasConnections(int signalIndex) const;
+
+    // Signals of ZObject.
+    void destroyed(ZObject *object);
+    void objectNameChanged();
+    enum : int { DestroyedSignal = 0, ObjectNameChangedSignal = 1 };
+
+    // The dynamic meta-object, when the framework gave the object one, and the
+    // values of its dynamic properties.
+    const ZDynamicMetaObject *dynamicMetaObject() const { return m_dynamic; }
+    std::vector<ZVariant> &dynamicValues() { return m_dynamicValues; }
+    const std::vector<ZVariant> &dynamicValues() const { return m_dynamicValues; }
+
+    // Attached objects: one per attachee and key (the attached type). `factory`
+    // creates the object with the attachee as its parent, so the attachee owns it.
+    using AttachedFactory = ZObject *(*)(ZObject *attachee);
+    static ZObject *attachedObject(ZObject *attachee, const void *key, AttachedFactory factory, bool create);
+    // The object an attached object belongs to (null for ordinary objects).
+    ZObject *attachee() const { return m_attachedTo; }
+    const std::vector<std::pair<const void *, ZObject *>> &attachedObjects() const { return m_attached; }
+
+    // The engine keeps per-object data (its binding records, the document context)
+    // behind this slot; destroyed with the object, after its children.
+    struct ExtraData {
+        virtual ~ExtraData() = default;
+    };
+    ExtraData *extraData() const { return m_extra.get(); }
+    void setExtraData(std::unique_ptr<ExtraData> data) { m_extra = std::move(data); }
+
+private:
+    friend class ZDynamicMetaObject;
+    friend class ZMetaObject;
+    friend std::shared_ptr<ZObjectGuardRecord> zObjectGuardRecord(ZObject *object);
+    struct Connections;
+
+    ZObject *m_parent = nullptr;
+    std::vector<ZObject *> m_children;
+    std::string m_objectName;
+    bool m_destroying = false;
+    std::shared_ptr<ZObjectGuardRecord> m_guard;
+    std::unique_ptr<Connections> m_connections;
+    const ZDynamicMetaObject *m_dynamic = nullptr;
+    std::vector<ZVariant> m_dynamicValues;
+    ZObject *m_attachedTo = nullptr;
+    std::vector<std::pair<const void *, ZObject *>> m_attached;
+    std::unique_ptr<ExtraData> m_extra;
+};
+
+// Casts along the meta-object chain (no RTTI needed): null when `o` is not a T.
+template <class T>
+T *zobject_cast(ZObject *o)
+{
+    return o ? static_cast<T *>(T::staticMetaObject.cast(o)) : nullptr;
+}
+template <class T>
+const T *zobject_cast(const ZObject *o)
+{
+    return o ? static_cast<const T *>(T::staticMetaObject.cast(o)) : nullptr;
+}

@@ -1,0 +1,141 @@
+// ZVariant: the platform's dynamic value, and the meta-type ids that name its kinds.
+//
+// A variant tells undefined (no value) from null, and an integer from a double, so
+// that scripts and property writes can act on the kind of value they were given.
+#pragma once
+
+#include "zpointer.h"
+#include "zstring.h"
+
+#include <zcolor.h>
+#include <zfont.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+class ZObject;
+class ZVariant;
+using ZVariantList = std::vector<ZVariant>;
+using ZVariantMap = std::map<std::string, ZVariant>;
+
+// Meta-type ids. Built-in kinds have fixed ids; further types (pointer types of
+// classes, value types of the engine) get ids from ZMetaType::registerType.
+namespace ZMetaTypeId {
+enum : int {
+    Void = 0,      // undefined
+    Nullptr = 1,   // null
+    Bool = 2,
+    Int = 3,
+    Double = 4,
+    ZString = 5,
+    ZByteArray = 6,
+    ZColor = 7,
+    ZFont = 8,
+    ZUrl = 9,        // a URL, carried as its text
+    ZObjectStar = 10,
+    ZVariantList = 11,
+    ZVariantMap = 12,
+    ZVariant = 13,   // "any value" as a declared type
+    FirstUser = 64,
+};
+}
+
+class ZMetaObject;
+
+class ZMetaType {
+public:
+    // Registers a named type (or returns the id it already has).
+    static int registerType(const char *name, const ZMetaObject *objectType = nullptr);
+    static int fromName(std::string_view name);  // 0 (Void) when unknown
+    static const char *name(int id);
+    // For pointer types of classes registered with an object type: its meta-object.
+    static const ZMetaObject *metaObjectForType(int id);
+    static bool isRegistered(int id);
+};
+
+// A value of a type the platform core does not know (the engine's functions,
+// value groups, ...), shared by copies of the variant.
+struct ZVariantUser {
+    int typeId = 0;
+    std::shared_ptr<void> data;
+    friend bool operator==(const ZVariantUser &a, const ZVariantUser &b)
+    {
+        return a.typeId == b.typeId && a.data == b.data;
+    }
+};
+
+struct ZVariantUrl {
+    std::string text;
+    friend bool operator==(const ZVariantUrl &, const ZVariantUrl &) = default;
+};
+
+class ZVariant {
+public:
+    struct Null {
+        friend bool operator==(Null, Null) { return true; }
+    };
+
+    ZVariant() = default;  // undefined
+    ZVariant(Null) : m_v(Null{}) {}
+    ZVariant(bool b) : m_v(b) {}
+    ZVariant(int i) : m_v(i) {}
+    ZVariant(unsigned u) : m_v(static_cast<double>(u)) {}
+    ZVariant(double d) : m_v(d) {}
+    ZVariant(const char *s) : m_v(::ZString(s)) {}
+    ZVariant(const ::ZString &s) : m_v(s) {}
+    ZVariant(const std::string &s) : m_v(::ZString(s)) {}
+    ZVariant(const ::ZByteArray &b) : m_v(b) {}
+    ZVariant(const ::ZColor &c) : m_v(c) {}
+    ZVariant(const ::ZFont &f) : m_v(f) {}
+    ZVariant(const ZVariantUrl &u) : m_v(u) {}
+    ZVariant(ZObject *o);
+    ZVariant(const ::ZVariantList &l) : m_v(std::make_shared<::ZVariantList>(l)) {}
+    ZVariant(const ::ZVariantMap &m) : m_v(std::make_shared<::ZVariantMap>(m)) {}
+    ZVariant(const ZVariantUser &u) : m_v(u) {}
+
+    static ZVariant null() { return ZVariant(Null{}); }
+    static ZVariant fromUrl(const std::string &text) { return ZVariant(ZVariantUrl{text}); }
+
+    int typeId() const;
+    const char *typeName() const { return ZMetaType::name(typeId()); }
+    bool isUndefined() const { return m_v.index() == 0; }
+    bool isValid() const { return m_v.index() != 0; }  // anything but undefined
+    bool isNull() const { return m_v.index() == 1; }
+    bool isNullish() const { return m_v.index() <= 1; }
+    bool isNumber() const { return typeId() == ZMetaTypeId::Int || typeId() == ZMetaTypeId::Double; }
+
+    template <class T>
+    bool holds() const { return std::holds_alternative<T>(m_v); }
+    template <class T>
+    const T *get() const { return std::get_if<T>(&m_v); }
+
+    // Conversions, with the platform's rules (docs/PLATFORM.md).
+    bool toBool() const;                       // script truthiness
+    int toInt(bool *ok = nullptr) const;       // doubles truncate toward zero
+    double toDouble(bool *ok = nullptr) const;
+    ::ZString toString() const;                // colours as ZColor::name()
+    ::ZByteArray toByteArray() const;          // the text form; null for undefined/null
+    ::ZColor toColor() const;                  // strings parsed; invalid otherwise
+    ::ZFont toFont() const;
+    ZObject *toObject() const;                 // null when the object was destroyed
+    ::ZVariantList toList() const;
+    ::ZVariantMap toMap() const;
+    std::string urlText() const;               // a URL's text, or the text form
+    const ZVariantUser *user() const { return std::get_if<ZVariantUser>(&m_v); }
+
+    // Converts to the given meta-type where the platform knows how; `ok` false
+    // (and an undefined result) when it does not.
+    ZVariant convertedTo(int typeId, bool *ok = nullptr) const;
+
+    // Equal kinds and values; numbers compare by value across int and double.
+    friend bool operator==(const ZVariant &a, const ZVariant &b);
+
+private:
+    using Storage = std::variant<std::monostate, Null, bool, int, double, ::ZString, ::ZByteArray, ::ZColor,
+                                 ::ZFont, ZVariantUrl, ZPointer<ZObject>, std::shared_ptr<::ZVariantList>,
+                                 std::shared_ptr<::ZVariantMap>, ZVariantUser>;
+    Storage m_v;
+};

@@ -1,0 +1,61 @@
+// ZVireoAttachedPropertyPropagator: the base of attached objects whose values flow
+// down the object tree (a window's style object to its items' style objects, and
+// on to their children).
+//
+// Each propagator is attached to an object, its attachee, which is also its parent
+// (the attachee owns it). Its attached parent is the attached object of the same
+// class on the nearest ancestor of the attachee; its attached children are those
+// that found it as theirs. The tree is kept linked when objects come and go:
+//  - a new propagator links under the nearest ancestor's one and adopts the
+//    propagators below its attachee that were linked above it;
+//  - when a propagator is destroyed, its children are re-linked to the nearest
+//    remaining ancestor (never left pointing at it);
+//  - when an object moves in the tree, reparented() re-links the propagators of its
+//    subtree.
+// Every change of the attached parent calls the parent-change hook.
+#pragma once
+
+#include <zobject.h>
+
+#include <vector>
+
+class ZVireoAttachedPropertyPropagator : public ZObject {
+    Z_OBJECT
+public:
+    explicit ZVireoAttachedPropertyPropagator(ZObject *attachee = nullptr);
+    ~ZVireoAttachedPropertyPropagator() override;
+
+    ZVireoAttachedPropertyPropagator *attachedParent() const { return m_attachedParent; }
+    // A snapshot of the attached children, in the order they were linked.
+    std::vector<ZVireoAttachedPropertyPropagator *> attachedChildren() const { return m_attachedChildren; }
+    // The object this propagator is attached to.
+    ZObject *attachedObject() const { return parent(); }
+
+    // How the tree is walked upwards: the ancestor of an object. The default is
+    // the object's parent; the scene installs one that follows visual parents,
+    // popups' parent items and windows.
+    using AncestorFunction = ZObject *(*)(const ZObject *object);
+    static void setAncestorFunction(AncestorFunction fn);
+    static ZObject *ancestorOf(const ZObject *object);
+
+    // The scene calls this after `object` moved to another place in the tree.
+    static void reparented(ZObject *object);
+
+protected:
+    // Links the object into the tree. Called once by subclasses at the end of
+    // their constructor, when the object is fully set up.
+    void initialize();
+    // The parent-change hook; the base does nothing.
+    virtual void attachedParentChange(ZVireoAttachedPropertyPropagator *newParent,
+                                      ZVireoAttachedPropertyPropagator *oldParent);
+
+private:
+    ZVireoAttachedPropertyPropagator *findAttachedParent() const;
+    void setAttachedParent(ZVireoAttachedPropertyPropagator *parent, bool callHook = true);
+    bool isAncestorOfAttachee(const ZVireoAttachedPropertyPropagator *other) const;
+
+    ZVireoAttachedPropertyPropagator *m_attachedParent = nullptr;
+    std::vector<ZVireoAttachedPropertyPropagator *> m_attachedChildren;
+    bool m_initialized = false;
+    bool m_unlinking = false;
+};
