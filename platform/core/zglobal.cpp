@@ -82,3 +82,36 @@ ZZmlMessageHandler zmlInstallMessageHandler(ZZmlMessageHandler handler)
     zmlHandler() = std::move(handler);
     return old;
 }
+
+namespace {
+ZMessageHandler &traceHandler()
+{
+    static ZMessageHandler h;
+    return h;
+}
+}  // namespace
+
+bool zRegistrationTraceEnabled()
+{
+    if (traceHandler())
+        return true;
+    const char *v = std::getenv("ZU_TRACE_REGISTRATION");
+    return v && *v;
+}
+
+void zTraceRegistration(const std::string &call)
+{
+    if (auto &h = traceHandler()) {
+        h(call);
+        return;
+    }
+    if (zRegistrationTraceEnabled())
+        std::fprintf(stderr, "zu-trace: %s\n", call.c_str());
+}
+
+ZMessageHandler zInstallRegistrationTraceHandler(ZMessageHandler handler)
+{
+    ZMessageHandler old = std::move(traceHandler());
+    traceHandler() = std::move(handler);
+    return old;
+}

@@ -31,3 +31,11 @@ ZZmlMessageHandler zmlInstallMessageHandler(ZZmlMessageHandler handler);
 using ZZmlLocationFunction = std::string (*)(const ZObject *object);
 void zmlSetLocationFunction(ZZmlLocationFunction fn);
 std::string zmlObjectLocation(const ZObject *object);
+
+// The registration trace: with ZU_TRACE_REGISTRATION set (to anything but empty),
+// the platform's registration calls (resource bundles, modules, types, unit-cache
+// hooks, module registration objects) each write one line "zu-trace: <call>" to
+// standard error, in the order they happen, or to the installed handler.
+bool zRegistrationTraceEnabled();
+void zTraceRegistration(const std::string &call);
+ZMessageHandler zInstallRegistrationTraceHandler(ZMessageHandler handler);

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr const char *kInterfaceId = "zu.ZZmlExtensionInterface/1.0";
+constexpr const char *kInterfaceId = ZU_ZML_EXTENSION_INTERFACE_ID;
 
 std::string cborText(const cbor_item_t *item)
 {
