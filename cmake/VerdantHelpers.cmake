@@ -5,10 +5,12 @@ function(verdant_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  # Several variables travel as one property value: keep their separators.
-  string(REPLACE ";" "\\;" _env "${T_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${_env}")
+  # The environment reaches both the discovery run and every test through a
+  # launcher (CTest's ENVIRONMENT property cannot carry several discovered values).
+  if(T_ENV)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${T_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # Adds every immediate subdirectory of the current one that has a CMakeLists.txt.
