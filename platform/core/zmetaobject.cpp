@@ -380,7 +380,7 @@ const ZObject *ZMetaObject::cast(const ZObject *object) const
 
 bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant **argv)
 {
-    if (!object || index < 0)
+    if (!object || index < 0 || call == ZMetaCall::IndexOfMethod)
         return false;
     if (const ZDynamicMetaObject *dyn = object->dynamicMetaObject()) {
         const bool methodCall = call == ZMetaCall::InvokeMetaMethod || call == ZMetaCall::IndexOfMethod;

@@ -234,9 +234,15 @@ public:
     // Emits local signal `localSignalIndex` of meta-object `mo` on `sender`, with the
     // given argument pointers (argv[0] unused). Connections run synchronously, in the
     // order they were made.
-    static void activate(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv = nullptr);
+    // (Inline: an emission without any connection returns at once; defined in zobject.h.)
+    static inline void activate(ZObject *sender, const ZMetaObject *mo, int localSignalIndex,
+                                ZVariant **argv = nullptr);
+    static void activateConnected(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv);
     // Routes a meta-call to the object: a dynamic meta-object's own range first, the
     // object's zu_metacall for the rest. Returns false when nobody handled it.
+    // IndexOfMethod is not routed: the framework asks a class's static meta-call
+    // directly (argv[0] receives the local index, argv[1] carries the class's own
+    // description of the signal function).
     static bool metacall(ZObject *object, ZMetaCall call, int index, ZVariant **argv);
 };
 

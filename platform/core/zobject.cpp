@@ -66,7 +66,9 @@ int zHandleMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int 
 {
     if (index < 0)
         return index;
-    if (call == ZMetaCall::InvokeMetaMethod || call == ZMetaCall::IndexOfMethod) {
+    if (call == ZMetaCall::IndexOfMethod)
+        return index;  // asked of a class's static meta-call directly, never routed
+    if (call == ZMetaCall::InvokeMetaMethod) {
         if (index < mo->m_methodCount) {
             if (mo->m_staticMetacall)
                 mo->m_staticMetacall(object, call, index, argv);
@@ -199,7 +201,7 @@ bool ZObject::hasConnections(int signalIndex) const
     return receivers(signalIndex) > 0;
 }
 
-void ZMetaObject::activate(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv)
+void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv)
 {
     if (!sender || !sender->m_connections)
         return;

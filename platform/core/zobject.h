@@ -119,6 +119,7 @@ public:
     // Number of live connections of one signal (for tests and diagnostics).
     int receivers(int signalIndex) const;
     bool hasConnections(int signalIndex) const;
+    bool hasAnyConnections() const { return m_connections != nullptr; }
 
     // Signals of ZObject.
     void destroyed(ZObject *object);
@@ -165,6 +166,12 @@ private:
     std::vector<std::pair<const void *, ZObject *>> m_attached;
     std::unique_ptr<ExtraData> m_extra;
 };
+
+inline void ZMetaObject::activate(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv)
+{
+    if (sender && sender->hasAnyConnections())
+        activateConnected(sender, mo, localSignalIndex, argv);
+}
 
 // Casts along the meta-object chain (no RTTI needed): null when `o` is not a T.
 template <class T>
