@@ -1,0 +1,1297 @@
+// Components and their instantiation: object trees from documents, layered
+// assignments, declared properties, attached objects, bindings and their updates.
+#include "zmlprivate_p.h"
+
+#include <zglobal.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ZZmlInternal {
+
+int componentTypeId()
+{
+    static const int id = ZMetaType::registerType("ZZmlComponent*", &ZZmlComponent::staticMetaObject);
+    return id;
+}
+
+namespace {
+
+bool isCapital(const std::string &s) { return !s.empty() && s[0] >= 'A' && s[0] <= 'Z'; }
+
+void warnAt(const std::string &where, const std::string &message)
+{
+    zmlWarning(nullptr, where.empty() ? message : where + ": " + message);
+}
+
+bool isDynamicIndex(const ZObject *o, int idx)
+{
+    const ZDynamicMetaObject *dyn = o->dynamicMetaObject();
+    return dyn && idx >= dyn->propertyOffset();
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Object data
+
+ObjectData::~ObjectData()
+{
+    for (auto &b : bindings) {
+        b->removed = true;
+        b->target = nullptr;
+        b->disconnectAll();
+    }
+}
+
+ObjectData *objectData(const ZObject *object)
+{
+    return object ? dynamic_cast<ObjectData *>(object->extraData()) : nullptr;
+}
+
+ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine)
+{
+    if (ObjectData *od = objectData(object))
+        return od;
+    auto od = std::make_unique<ObjectData>();
+    od->engine = engine;
+    ObjectData *raw = od.get();
+    object->setExtraData(std::move(od));
+    return raw;
+}
+
+ZObject *attachedObjectFor(ZObject *carrier, const TypeEntry *type, bool create)
+{
+    if (!carrier || !type || !type->attached)
+        return nullptr;
+    const void *key = type->attachedMetaObject ? static_cast<const void *>(type->attachedMetaObject)
+                                               : static_cast<const void *>(type);
+    return ZObject::attachedObject(carrier, key, type->attached, create);
+}
+
+// ---------------------------------------------------------------------------
+// Bindings
+
+Binding::~Binding()
+{
+    disconnectAll();
+}
+
+void Binding::disconnectAll()
+{
+    for (auto &d : deps)
+        ZObject::disconnect(d.connection);
+    deps.clear();
+}
+
+std::string Binding::propertyName() const
+{
+    if (!target)
+        return std::string();
+    ZMetaProperty p = target->metaObject()->property(property);
+    std::string n = p.name() ? p.name() : "";
+    if (!valueMember.empty())
+        n += "." + valueMember;
+    return n;
+}
+
+void Binding::setDependencies(std::vector<std::pair<ZObject *, int>> &captured)
+{
+    std::vector<Dependency> next;
+    next.reserve(captured.size());
+    for (const auto &c : captured) {
+        bool reused = false;
+        for (auto &d : deps) {
+            if (d.sender == c.first && d.signal == c.second && d.connection.isConnected()) {
+                next.push_back(std::move(d));
+                d.sender = nullptr;
+                reused = true;
+                break;
+            }
+        }
+        if (reused)
+            continue;
+        Dependency d;
+        d.sender = c.first;
+        d.signal = c.second;
+        std::weak_ptr<Binding> self = weak_from_this();
+        d.connection = ZObject::connect(c.first, c.second, target, [self](ZVariant **) {
+            if (auto b = self.lock())
+                b->update();
+        });
+        next.push_back(std::move(d));
+    }
+    for (auto &d : deps)
+        if (d.sender)
+            ZObject::disconnect(d.connection);
+    deps = std::move(next);
+}
+
+void Binding::update()
+{
+    if (removed || !target || !doc->engine)
+        return;
+    std::shared_ptr<Binding> self = shared_from_this();
+    if (updating) {
+        zmlWarning(target, "Binding loop detected for property \"" + propertyName() + "\"");
+        return;
+    }
+    // Updates run inside the change signals that cause them; a very long chain of
+    // bindings is cut off before it could exhaust the stack.
+    static int depth = 0;
+    if (depth >= 400) {
+        zmlWarning(target, "Binding chain too deep at property \"" + propertyName() + "\"");
+        return;
+    }
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } guard;
+    updating = true;
+    std::vector<std::pair<ZObject *, int>> captured;
+    Scope s;
+    s.engine = doc->engine;
+    s.doc = doc.get();
+    s.context = context.get();
+    s.scopeObject = scope.data();
+    s.capture = &captured;
+    ZVariant value;
+    std::string error;
+    bool ok = compiled ? runCompiled(s, *compiled, &value, &error) : evaluateScript(s, *script, &value, &error);
+    if (!removed && target)
+        setDependencies(captured);
+    if (ok && !removed && target)
+        writeProperty(target, property, valueMember, value, WriteSite(doc.get(), script->loc), true, &info);
+    else if (!ok)
+        warnAt(std::string(), error.empty() ? locationText(doc.get(), script->loc) + ": binding failed" : error);
+    updating = false;
+}
+
+bool removeBinding(ZObject *object, int property, const std::string &member)
+{
+    ObjectData *od = objectData(object);
+    if (!od)
+        return false;
+    for (auto it = od->bindings.begin(); it != od->bindings.end(); ++it) {
+        Binding &b = **it;
+        if (b.property == property && b.valueMember == member) {
+            b.removed = true;
+            b.disconnectAll();
+            od->bindings.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+const Binding *findBinding(const ZObject *object, int property, const std::string &member)
+{
+    const ObjectData *od = objectData(object);
+    if (!od)
+        return nullptr;
+    for (const auto &b : od->bindings)
+        if (b->property == property && b->valueMember == member && !b->removed)
+            return b.get();
+    return nullptr;
+}
+
+std::string WriteSite::str() const
+{
+    return text ? *text : locationText(doc, loc);
+}
+
+namespace {
+void warnAt(const WriteSite &where, const std::string &message)
+{
+    warnAt(where.str(), message);
+}
+}  // namespace
+
+bool writeProperty(ZObject *object, int index, const std::string &valueMember, const ZVariant &value,
+                   const WriteSite &where, bool useInterceptor, PropertyInfo *info)
+{
+    if (!object)
+        return false;
+    const ZMetaObject *mo = object->metaObject();
+    ZMetaProperty p = mo->property(index);
+    if (!p.isValid())
+        return false;
+    if (!valueMember.empty()) {
+        ZVariant whole = p.read(object);
+        const ZZmlPrivate::ValueTypeRecord *vt = valueType(whole.typeId());
+        if (!vt)
+            vt = valueType(p.typeId());
+        const ZZmlPrivate::ValueTypeMember *mem = nullptr;
+        for (int i = 0; vt && i < vt->memberCount; ++i)
+            if (valueMember == vt->members[i].name)
+                mem = &vt->members[i];
+        if (!mem || !mem->write) {
+            warnAt(where, std::string("Cannot assign to non-existent property \"") + p.name() + "." + valueMember + "\"");
+            return false;
+        }
+        if (!mem->write(whole, value)) {
+            warnAt(where, "Unable to assign " + std::string(metaTypeNameOfValue(value)) + " to " + p.name() + "." +
+                              valueMember);
+            return false;
+        }
+        return writeProperty(object, index, std::string(), whole, where, useInterceptor, info);
+    }
+    if (useInterceptor) {
+        if (ObjectData *od = objectData(object))
+            for (const Interceptor &ic : od->interceptors)
+                if (ic.property == index && ic.owner) {
+                    ic.interceptor->write(value);
+                    return true;
+                }
+    }
+    const bool dynamic = isDynamicIndex(object, index);
+    if (value.isUndefined()) {
+        if (dynamic)
+            return ZDynamicMetaObject::writeValue(object, index - object->dynamicMetaObject()->propertyOffset(), value);
+        if (p.isResettable())
+            return p.reset(object);
+        warnAt(where, std::string("Unable to assign [undefined] to \"") + p.name() + "\"");
+        return false;
+    }
+    ZVariant v = value;
+    PropertyInfo local;
+    if (!info)
+        info = &local;
+    if (info->metaObject != mo) {
+        info->metaObject = mo;
+        info->isEnum = p.isEnumType();
+        info->typeId = p.typeId();
+    }
+    const int tid = info->typeId;
+    if (info->isEnum && (value.holds<ZString>())) {
+        bool ok = false;
+        int e = p.enumerator().keyToValue(value.get<ZString>()->c_str(), &ok);
+        if (!ok) {
+            warnAt(where, "Unable to assign \"" + value.get<ZString>()->toStdString() + "\" to " + p.typeName() +
+                              " property \"" + p.name() + "\"");
+            return false;
+        }
+        v = e;
+    } else if (tid != ZMetaTypeId::Void && tid != ZMetaTypeId::ZVariant && value.typeId() != tid) {
+        bool ok = false;
+        ZVariant c = value.convertedTo(tid, &ok);
+        if (!ok) {
+            std::string shown = value.holds<ZString>() ? "\"" + value.toString().toStdString() + "\""
+                                                      : std::string(metaTypeNameOfValue(value));
+            warnAt(where, "Unable to assign " + shown + " to " + (p.typeName() ? p.typeName() : "?") + " property \"" +
+                              p.name() + "\"");
+            return false;
+        }
+        v = c;
+    }
+    if (dynamic)
+        return ZDynamicMetaObject::writeValue(object, index - object->dynamicMetaObject()->propertyOffset(), v);
+    if (!p.isWritable()) {
+        warnAt(where, std::string("Cannot assign to read-only property \"") + p.name() + "\"");
+        return false;
+    }
+    return p.write(object, v);
+}
+
+// ---------------------------------------------------------------------------
+// Paths: "width", "icon.width", "Verdant.elevation", "T.Overlay.modal"
+
+struct Target {
+    ZObject *object = nullptr;
+    int index = -1;
+    std::string member;
+};
+
+// Resolves all but (when `forSignal`) the last segment; errors into *error.
+bool resolvePath(ZObject *obj, DocumentData *doc, const std::vector<std::string> &path, Target *out,
+                 std::string *error, bool forSignal = false)
+{
+    ZObject *cur = obj;
+    const std::size_t n = path.size();
+    const std::size_t end = forSignal ? n - 1 : n;
+    for (std::size_t i = 0; i < end; ++i) {
+        const std::string &name = path[i];
+        const bool last = i + 1 == n;
+        if (!last && isCapital(name) && cur->metaObject()->indexOfProperty(name) < 0) {
+            if (!doc) {
+                *error = name + " is not an attached type here";
+                return false;
+            }
+            ResolvedType t = doc->engine->d()->resolveScriptName(*doc, name);
+            if (t.kind == ResolvedType::Namespace && i + 2 < n) {
+                ++i;
+                t = doc->engine->d()->resolveInImport(*doc, t.importIndex, path[i]);
+            }
+            if (t.kind == ResolvedType::None || t.kind == ResolvedType::Namespace) {
+                *error = path[i] + " is not a type";
+                return false;
+            }
+            if (!t.attachedEntry) {
+                *error = t.name + " has no attached properties";
+                return false;
+            }
+            cur = attachedObjectFor(cur, t.attachedEntry, true);
+            if (!cur) {
+                *error = "the attached " + t.name + " object could not be created";
+                return false;
+            }
+            continue;
+        }
+        int idx = cur->metaObject()->indexOfProperty(name);
+        if (idx < 0) {
+            *error = "Cannot assign to non-existent property \"" + joinPath(path) + "\"";
+            return false;
+        }
+        if (last) {
+            *out = Target{cur, idx, std::string()};
+            return true;
+        }
+        ZMetaProperty p = cur->metaObject()->property(idx);
+        ZVariant v = p.read(cur);
+        if (ZObject *g = v.toObject()) {
+            cur = g;
+            continue;
+        }
+        if (i + 2 == n && (valueType(v.typeId()) || valueType(p.typeId()))) {
+            *out = Target{cur, idx, path[i + 1]};
+            return true;
+        }
+        *error = "Cannot assign to non-existent property \"" + joinPath(path) + "\"";
+        return false;
+    }
+    *out = Target{cur, -1, std::string()};
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Instantiation
+
+struct Layer {
+    std::shared_ptr<DocumentData> doc;
+    const zml::ObjectDef *def = nullptr;
+    std::shared_ptr<ZZmlContext> ctx;
+};
+
+class Instantiator {
+public:
+    explicit Instantiator(EngineData &e) : m_e(e) {}
+
+    ZObject *run(ZZmlComponent *comp, const std::shared_ptr<ZZmlContext> &parentCtx, ZObject *parent,
+                 const ZVariantMap &initial)
+    {
+        if (m_e.creationDepth >= 64) {
+            warnAt(comp->m_url, "components created recursively too deep");
+            return nullptr;
+        }
+        struct Depth {
+            int &d;
+            explicit Depth(int &x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth(m_e.creationDepth);
+
+        std::shared_ptr<DocumentData> doc = comp->m_doc;
+        const auto *def = comp->m_object ? static_cast<const zml::ObjectDef *>(comp->m_object) : doc->doc->root.get();
+        auto ctx = std::make_shared<ZZmlContext>(parentCtx ? parentCtx : comp->m_creationContext);
+        Layer outer{doc, def, ctx};
+        ZObject *root = createObject(outer, parent);
+        if (!root) {
+            return nullptr;
+        }
+        ctx->setRootObject(root);
+        ensureObjectData(root, m_e.q)->ownedContexts.push_back(ctx);
+        for (const auto &entry : initial) {
+            const std::string &key = entry.first;
+            const ZVariant &value = entry.second;
+            int idx = root->metaObject()->indexOfProperty(key);
+            if (idx < 0) {
+                warnAt(locationText(doc.get(), def->loc), "Cannot set non-existent property \"" + key + "\"");
+                continue;
+            }
+            removeBinding(root, idx);
+            writeProperty(root, idx, std::string(), value, locationText(doc.get(), def->loc), false);
+            std::erase_if(m_required, [&](const Required &r) { return r.object.data() == root && r.name == key; });
+        }
+        for (const Required &r : m_required) {
+            warnAt(r.where, "Required property " + r.name + " was not initialized");
+            m_failed = true;
+        }
+        if (m_failed) {
+            delete root;
+            return nullptr;
+        }
+        // First evaluation: in creation order (docs/ZML.md).
+        for (std::size_t i = 0; i < m_pending.size(); ++i)
+            if (!m_pending[i]->removed)
+                m_pending[i]->update();
+        for (auto &[owner, status] : m_status)
+            if (owner)
+                status->componentComplete();
+        for (const Completed &c : m_completed)
+            runHandler(c.doc, c.ctx, c.scope.data(), *c.script, nullptr, nullptr);
+        return root;
+    }
+
+private:
+    struct Required {
+        ZPointer<ZObject> object;
+        std::string name;
+        std::string where;
+    };
+    struct Completed {
+        std::shared_ptr<DocumentData> doc;
+        std::shared_ptr<ZZmlContext> ctx;
+        ZPointer<ZObject> scope;
+        const zml::Script *script;
+    };
+
+    EngineData &m_e;
+    std::vector<std::shared_ptr<Binding>> m_pending;
+    std::vector<std::pair<ZPointer<ZObject>, ZZmlParserStatus *>> m_status;
+    std::vector<Completed> m_completed;
+    std::vector<Required> m_required;
+    bool m_failed = false;
+    int m_depth = 0;
+
+    void error(const DocumentData *doc, const zml::Location &loc, const std::string &msg)
+    {
+        warnAt(locationText(doc, loc), msg);
+        m_failed = true;
+    }
+
+    static void runHandler(const std::shared_ptr<DocumentData> &doc, const std::shared_ptr<ZZmlContext> &ctx,
+                           ZObject *scope, const zml::Script &script, const ZMetaMethod *signal, ZVariant **argv)
+    {
+        if (!doc->engine)
+            return;  // the engine is gone
+        Scope s;
+        s.engine = doc->engine;
+        s.doc = doc.get();
+        s.context = ctx.get();
+        s.scopeObject = scope;
+        s.signal = signal;
+        s.signalArgs = argv;
+        std::string err;
+        if (!evaluateScript(s, script, nullptr, &err))
+            warnAt(std::string(), err);
+    }
+
+    ZObject *createObject(const Layer &outer, ZObject *zparent)
+    {
+        if (m_depth > 200) {
+            error(outer.doc.get(), outer.def->loc, "object tree too deep");
+            return nullptr;
+        }
+        struct Depth {
+            int &d;
+            explicit Depth(int &x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth(m_depth);
+
+        std::vector<Layer> layers{outer};
+        std::string err;
+        ResolvedType t = m_e.resolveType(*outer.doc, outer.def->typeName, &err);
+        const int visibleRevision = t.importVersion;
+        if (t.kind == ResolvedType::None) {
+            error(outer.doc.get(), outer.def->loc, err);
+            return nullptr;
+        }
+        if (t.kind == ResolvedType::ComponentType)
+            return explicitComponent(outer, zparent);
+        std::vector<std::shared_ptr<DocumentData>> docTypes;
+        std::vector<const zml::ObjectDef *> seen{outer.def};
+        while (t.kind == ResolvedType::Document || t.kind == ResolvedType::Inline) {
+            const zml::ObjectDef *bdef = t.kind == ResolvedType::Inline ? t.def : t.doc->doc->root.get();
+            if (std::find(seen.begin(), seen.end(), bdef) != seen.end() || seen.size() > 32) {
+                error(outer.doc.get(), outer.def->loc, t.name + " is instantiated recursively");
+                return nullptr;
+            }
+            seen.push_back(bdef);
+            auto bctx = std::make_shared<ZZmlContext>(t.kind == ResolvedType::Inline ? outer.ctx : nullptr);
+            // The layer keeps its document alive (type caches do not).
+            std::shared_ptr<DocumentData> bdoc = t.kind == ResolvedType::Inline ? layers.front().doc : m_e.own(t.doc.get());
+            if (!bdoc) {
+                error(outer.doc.get(), outer.def->loc, t.name + ": its document is no longer loaded");
+                return nullptr;
+            }
+            if (t.kind == ResolvedType::Document)
+                docTypes.push_back(bdoc);
+            layers.insert(layers.begin(), Layer{bdoc, bdef, bctx});
+            t = m_e.resolveType(*bdoc, bdef->typeName, &err);
+            if (t.kind == ResolvedType::None) {
+                error(bdoc.get(), bdef->loc, err);
+                return nullptr;
+            }
+            if (t.kind == ResolvedType::ComponentType) {
+                error(bdoc.get(), bdef->loc, "a document cannot derive from Component");
+                return nullptr;
+            }
+        }
+        ZObject *obj = nullptr;
+        const TypeEntry *native = nullptr;
+        switch (t.kind) {
+        case ResolvedType::Native: {
+            native = t.native;
+            if (!native->create || !native->uncreatableReason.empty()) {
+                error(outer.doc.get(), outer.def->loc,
+                      t.name + " cannot be created: " +
+                          (native->uncreatableReason.empty() ? std::string("it cannot be created")
+                                                             : native->uncreatableReason));
+                return nullptr;
+            }
+            void *mem = ::operator new(static_cast<std::size_t>(native->objectSize));
+            native->create(mem, native->userdata);
+            obj = static_cast<ZObject *>(mem);
+            break;
+        }
+        case ResolvedType::ObjectType: obj = new ZObject; break;
+        case ResolvedType::Singleton:
+            error(outer.doc.get(), outer.def->loc, t.name + " is a singleton and cannot be created");
+            return nullptr;
+        default:
+            error(outer.doc.get(), outer.def->loc, t.name + " cannot be created");
+            return nullptr;
+        }
+        if (zparent)
+            obj->setParent(zparent);
+        ObjectData *od = ensureObjectData(obj, m_e.q);
+        od->doc = outer.doc;
+        od->context = outer.ctx;
+        od->loc = outer.def->loc;
+        od->documentTypes = docTypes;
+        for (std::size_t i = 0; i + 1 < layers.size(); ++i) {
+            layers[i].ctx->setRootObject(obj);
+            od->ownedContexts.push_back(layers[i].ctx);
+        }
+        if (native && native->parserStatusCast >= 0) {
+            auto *ps = reinterpret_cast<ZZmlParserStatus *>(reinterpret_cast<char *>(obj) + native->parserStatusCast);
+            ps->classBegin();
+            m_status.emplace_back(obj, ps);
+        }
+        installShape(obj, layers);
+        for (const Layer &l : layers)
+            if (!l.def->id.empty())
+                l.ctx->setId(l.def->id, obj);
+        applyLayers(obj, layers, visibleRevision);
+        return obj;
+    }
+
+    ZObject *explicitComponent(const Layer &outer, ZObject *zparent)
+    {
+        const zml::ObjectDef *inner = nullptr;
+        int count = 0;
+        for (const zml::Member &m : outer.def->members) {
+            if (m.kind == zml::MemberKind::Child) {
+                inner = m.object.get();
+                ++count;
+            } else if (m.kind != zml::MemberKind::Id) {
+                error(outer.doc.get(), m.loc, "a Component takes only an id and one object");
+                return nullptr;
+            }
+        }
+        if (count != 1) {
+            error(outer.doc.get(), outer.def->loc, "a Component must contain exactly one object");
+            return nullptr;
+        }
+        ZZmlComponent *c = m_e.makeComponent(outer.doc, inner, outer.ctx, zparent);
+        if (!outer.def->id.empty())
+            outer.ctx->setId(outer.def->id, c);
+        return c;
+    }
+
+    static std::string declaredTypeName(const DocumentData &doc, const zml::Member &m)
+    {
+        const std::string &t = m.typeName;
+        static const char *const builtins[] = {"bool", "int", "real", "double", "string", "url", "color", "font",
+                                               "var", "variant", "list", "date", "point", "size", "rect"};
+        for (const char *b : builtins)
+            if (t == b) {
+                if (t == "date" || t == "point" || t == "size" || t == "rect")
+                    return "var";
+                return t;
+            }
+        if (t == "Component")
+            return "ZZmlComponent*";
+        (void)doc;
+        return "ZObject*";
+    }
+
+    void installShape(ZObject *obj, const std::vector<Layer> &layers)
+    {
+        bool any = false;
+        for (const Layer &l : layers)
+            for (const zml::Member &m : l.def->members)
+                if (m.kind == zml::MemberKind::Property)
+                    any = true;
+        if (!any)
+            return;
+        const Layer &outer = layers.back();
+        auto key = std::make_pair(static_cast<const void *>(obj->metaObject()), outer.def);
+        auto it = outer.doc->shapes.find(key);
+        if (it == outer.doc->shapes.end()) {
+            std::vector<ZDynamicMetaObject::Property> props;
+            std::string defaultName;
+            for (const Layer &l : layers)
+                for (const zml::Member &m : l.def->members) {
+                    if (m.kind != zml::MemberKind::Property)
+                        continue;
+                    bool dup = false;
+                    for (const auto &p : props)
+                        dup = dup || p.name == m.path[0];
+                    if (dup) {
+                        error(l.doc.get(), m.loc, "Duplicate property name \"" + m.path[0] + "\"");
+                        continue;
+                    }
+                    ZDynamicMetaObject::Property p;
+                    p.name = m.path[0];
+                    p.typeName = declaredTypeName(*l.doc, m);
+                    p.typeId = ZMetaType::fromName(p.typeName);
+                    if (p.typeName == "ZZmlComponent*")
+                        p.typeId = componentTypeId();
+                    if (p.typeId == ZMetaTypeId::Void)
+                        p.typeId = ZMetaTypeId::ZVariant;
+                    p.readOnly = m.isReadonly;
+                    p.required = m.isRequired;
+                    props.push_back(std::move(p));
+                    if (m.isDefault)
+                        defaultName = m.path[0];
+                }
+            std::string cls = std::string(obj->metaObject()->className()) + "_" +
+                              (outer.def->typeName.empty() ? std::string("zml") : outer.def->typeName);
+            for (char &c : cls)
+                if (c == '.')
+                    c = '_';
+            auto dyn = std::make_unique<ZDynamicMetaObject>(obj->metaObject(), cls, std::move(props));
+            if (!defaultName.empty())
+                outer.doc->shapeDefaults[dyn.get()] = defaultName;
+            it = outer.doc->shapes.emplace(key, std::move(dyn)).first;
+        }
+        it->second->install(obj);
+    }
+
+    struct Entry {
+        const Layer *layer;
+        const zml::Member *member;
+        bool dead = false;
+    };
+
+    void applyLayers(ZObject *obj, const std::vector<Layer> &layers, int visibleRevision)
+    {
+        std::vector<Entry> entries;
+        std::map<std::string, std::size_t> byKey;
+        std::vector<std::pair<const Layer *, const zml::ObjectDef *>> children;
+        for (const Layer &l : layers) {
+            for (const zml::Member &m : l.def->members) {
+                switch (m.kind) {
+                case zml::MemberKind::Id:
+                case zml::MemberKind::Component:
+                    break;
+                case zml::MemberKind::Child:
+                    children.emplace_back(&l, m.object.get());
+                    break;
+                case zml::MemberKind::Property:
+                    if (m.valueKind == zml::ValueKind::None)
+                        break;
+                    [[fallthrough]];
+                case zml::MemberKind::Assignment: {
+                    std::string key = joinPath(m.path);
+                    auto found = byKey.find(key);
+                    if (found != byKey.end())
+                        entries[found->second].dead = true;
+                    byKey[key] = entries.size();
+                    entries.push_back({&l, &m});
+                    break;
+                }
+                case zml::MemberKind::Handler:
+                case zml::MemberKind::ValueSource:
+                    entries.push_back({&l, &m});
+                    break;
+                }
+            }
+        }
+        for (const Entry &e : entries) {
+            if (e.dead)
+                continue;
+            if (visibleRevision >= 0 && e.layer == &layers.back() && hiddenByRevision(obj, *e.member, visibleRevision)) {
+                error(e.layer->doc.get(), e.member->loc,
+                      "Cannot assign to non-existent property \"" + joinPath(e.member->path) + "\"");
+                continue;
+            }
+            applyMember(obj, *e.layer, *e.member);
+        }
+        if (!children.empty())
+            assignDefault(obj, children);
+        // Required properties that no layer sets: the creator must supply them.
+        const ZMetaObject *mo = obj->metaObject();
+        for (int i = 0; i < mo->propertyCount(); ++i) {
+            ZMetaProperty p = mo->property(i);
+            if (!p.isRequired() || byKey.count(p.name()))
+                continue;
+            m_required.push_back({obj, p.name(), locationText(layers.back().doc.get(), layers.back().def->loc)});
+        }
+    }
+
+    // A member of a higher revision than the import the type came through.
+    static bool hiddenByRevision(ZObject *obj, const zml::Member &m, int visible)
+    {
+        if (m.kind == zml::MemberKind::Property || m.path.empty())
+            return false;
+        const ZMetaObject *mo = obj->metaObject();
+        int idx = mo->indexOfProperty(m.path[0]);
+        if (idx >= 0) {
+            if (isDynamicIndex(obj, idx))
+                return false;
+            return mo->property(idx).revision() > visible;
+        }
+        if (m.kind == zml::MemberKind::Handler && m.path.size() == 1 && m.path[0].size() > 2) {
+            std::string sig = m.path[0].substr(2);
+            sig[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(sig[0])));
+            int s = mo->indexOfSignal(sig);
+            return s >= 0 && mo->method(s).revision() > visible;
+        }
+        return false;
+    }
+
+    // An assignment a type with custom assignments keeps for itself: its first name
+    // is no property of the object (nor an attached type).
+    static bool takesCustom(ZObject *obj, const zml::Member &m)
+    {
+        const char *v = obj->metaObject()->classInfoValue("ZML.CustomAssignments");
+        if (!v || std::strcmp(v, "true") != 0)
+            return false;
+        return obj->metaObject()->indexOfProperty(m.path[0]) < 0 && !(m.path.size() > 1 && isCapital(m.path[0]));
+    }
+
+public:
+    static bool isLiteral(const zml::Script &s)
+    {
+        if (!s.expr)
+            return false;
+        const zml::Expr &e = *s.expr;
+        switch (e.kind) {
+        case zml::ExprKind::Number:
+        case zml::ExprKind::String:
+        case zml::ExprKind::True:
+        case zml::ExprKind::False:
+        case zml::ExprKind::Null:
+            return true;
+        case zml::ExprKind::Unary:
+            return e.op == zml::Op::Neg && e.args[0]->kind == zml::ExprKind::Number;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static ZVariant literalValue(const zml::Expr &e)
+    {
+        switch (e.kind) {
+        case zml::ExprKind::Number: return e.number;
+        case zml::ExprKind::String: return ZString(e.text);
+        case zml::ExprKind::True: return true;
+        case zml::ExprKind::False: return false;
+        case zml::ExprKind::Null: return ZVariant::null();
+        case zml::ExprKind::Unary: return -e.args[0]->number;
+        default: return ZVariant();
+        }
+    }
+
+    ZObject *createValueObject(const Layer &l, const zml::ObjectDef *def, ZObject *owner, const ZMetaProperty *prop)
+    {
+        bool wantsComponent = false;
+        if (prop && prop->isValid()) {
+            const char *tn = prop->typeName();
+            wantsComponent = (tn && std::strcmp(tn, "ZZmlComponent*") == 0) || prop->typeId() == componentTypeId();
+        }
+        if (wantsComponent) {
+            std::string err;
+            ResolvedType t = m_e.resolveType(*l.doc, def->typeName, &err);
+            if (t.kind != ResolvedType::ComponentType)
+                return m_e.makeComponent(l.doc, def, l.ctx, owner);
+        }
+        return createObject(Layer{l.doc, def, l.ctx}, owner);
+    }
+
+    void applyMember(ZObject *obj, const Layer &l, const zml::Member &m)
+    {
+        DocumentData *doc = l.doc.get();
+        const std::string where = locationText(doc, m.loc);
+        if (m.kind == zml::MemberKind::Handler) {
+            applyHandler(obj, l, m);
+            return;
+        }
+        if (m.kind == zml::MemberKind::Assignment && m.valueKind == zml::ValueKind::Script && takesCustom(obj, m)) {
+            ZZmlScriptValue v;
+            v.m_path = joinPath(m.path);
+            v.m_script = m.script.get();
+            v.m_doc = l.doc;
+            v.m_context = l.ctx;
+            v.m_scope = obj;
+            ensureObjectData(obj, m_e.q)->customAssignments.push_back(std::move(v));
+            return;
+        }
+        Target tgt;
+        std::string err;
+        if (!resolvePath(obj, doc, m.path, &tgt, &err)) {
+            error(doc, m.loc, err);
+            return;
+        }
+        if (m.kind == zml::MemberKind::ValueSource) {
+            applyValueSource(obj, l, m, tgt);
+            return;
+        }
+        ZMetaProperty prop = tgt.object->metaObject()->property(tgt.index);
+        if (m.kind != zml::MemberKind::Property && !prop.isWritable() && !isDynamicIndex(tgt.object, tgt.index) &&
+            tgt.member.empty()) {
+            error(doc, m.loc, std::string("Cannot assign to read-only property \"") + prop.name() + "\"");
+            return;
+        }
+        if (m.kind != zml::MemberKind::Property && isDynamicIndex(tgt.object, tgt.index) && !prop.isWritable() &&
+            tgt.member.empty()) {
+            // A readonly declared property gets its value only from its declaration.
+            error(doc, m.loc, std::string("Cannot assign to read-only property \"") + prop.name() + "\"");
+            return;
+        }
+        switch (m.valueKind) {
+        case zml::ValueKind::None: return;
+        case zml::ValueKind::Script: {
+            const zml::Script &s = *m.script;
+            auto compiled = doc->compiled.find(s.functionIndex);
+            if (compiled == doc->compiled.end() && isLiteral(s)) {
+                removeBinding(tgt.object, tgt.index, tgt.member);
+                writeProperty(tgt.object, tgt.index, tgt.member, literalValue(*s.expr), WriteSite(doc, s.loc));
+                return;
+            }
+            auto b = std::make_shared<Binding>();
+            b->target = tgt.object;
+            b->property = tgt.index;
+            b->valueMember = tgt.member;
+            b->script = &s;
+            b->doc = l.doc;
+            b->context = l.ctx;
+            b->scope = obj;
+            if (compiled != doc->compiled.end())
+                b->compiled = compiled->second;
+            removeBinding(tgt.object, tgt.index, tgt.member);
+            ensureObjectData(tgt.object, m_e.q)->bindings.push_back(b);
+            m_pending.push_back(b);
+            return;
+        }
+        case zml::ValueKind::Object: {
+            ZObject *child = createValueObject(l, m.object.get(), obj, &prop);
+            if (!child)
+                return;
+            removeBinding(tgt.object, tgt.index, tgt.member);
+            // One object given to a list property is a list of one.
+            if (prop.typeId() == ZMetaTypeId::ZVariantList && tgt.member.empty())
+                writeProperty(tgt.object, tgt.index, tgt.member, ZVariantList{ZVariant(child)}, where);
+            else
+                writeProperty(tgt.object, tgt.index, tgt.member, ZVariant(child), where);
+            return;
+        }
+        case zml::ValueKind::ObjectList: {
+            ZVariantList list;
+            for (const auto &def : m.objects)
+                if (ZObject *child = createValueObject(l, def.get(), obj, nullptr))
+                    list.push_back(ZVariant(child));
+            removeBinding(tgt.object, tgt.index, tgt.member);
+            writeProperty(tgt.object, tgt.index, tgt.member, list, where);
+            return;
+        }
+        }
+    }
+
+    void applyValueSource(ZObject *obj, const Layer &l, const zml::Member &m, const Target &tgt)
+    {
+        if (!tgt.member.empty()) {
+            error(l.doc.get(), m.loc, m.object->typeName + " on a group member is not supported");
+            return;
+        }
+        ZObject *child = createObject(Layer{l.doc, m.object.get(), l.ctx}, obj);
+        if (!child)
+            return;
+        const TypeEntry *entry = nullptr;
+        for (const ZMetaObject *mo = child->metaObject(); mo && !entry; mo = mo->superClass())
+            entry = typeForMetaObject(mo);
+        ZZmlProperty target(tgt.object, tgt.index);
+        if (entry && entry->valueInterceptorCast >= 0) {
+            auto *ic = reinterpret_cast<ZZmlPropertyValueInterceptor *>(reinterpret_cast<char *>(child) +
+                                                                         entry->valueInterceptorCast);
+            ic->setTarget(target);
+            ensureObjectData(tgt.object, m_e.q)->interceptors.push_back({tgt.index, ic, child});
+        } else if (entry && entry->valueSourceCast >= 0) {
+            auto *vs = reinterpret_cast<ZZmlPropertyValueSource *>(reinterpret_cast<char *>(child) + entry->valueSourceCast);
+            vs->setTarget(target);
+        } else {
+            error(l.doc.get(), m.loc, m.object->typeName + " is not a property value source or interceptor");
+        }
+    }
+
+    void applyHandler(ZObject *obj, const Layer &l, const zml::Member &m)
+    {
+        DocumentData *doc = l.doc.get();
+        const std::string &last = m.path.back();
+        std::string signal = last.substr(2);
+        signal[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(signal[0])));
+        if (m.path.size() == 2 && m.path[0] == "Component") {
+            if (signal == "completed") {
+                m_completed.push_back({l.doc, l.ctx, obj, m.script.get()});
+                return;
+            }
+            if (signal == "destruction") {
+                auto docKeep = l.doc;
+                auto ctx = l.ctx;
+                const zml::Script *script = m.script.get();
+                ZObject::connect(obj, ZObject::DestroyedSignal, nullptr, [docKeep, ctx, obj, script](ZVariant **) {
+                    runHandler(docKeep, ctx, obj, *script, nullptr, nullptr);
+                });
+                return;
+            }
+            error(doc, m.loc, "Component has no signal \"" + signal + "\"");
+            return;
+        }
+        Target tgt;
+        std::string err;
+        if (!resolvePath(obj, doc, m.path, &tgt, &err, true)) {
+            error(doc, m.loc, err);
+            return;
+        }
+        ZObject *sender = tgt.object;
+        const ZMetaObject *mo = sender->metaObject();
+        int sig = mo->indexOfSignal(signal);
+        if (sig < 0) {
+            error(doc, m.loc, "Cannot assign to non-existent signal handler \"" + last + "\"");
+            return;
+        }
+        ZMetaMethod method = mo->method(sig);
+        auto docKeep = l.doc;
+        auto ctx = l.ctx;
+        const zml::Script *script = m.script.get();
+        ZPointer<ZObject> scope(obj);
+        ZObject::connect(sender, sig, obj, [docKeep, ctx, scope, script, method](ZVariant **argv) {
+            if (ZObject *s = scope.data())
+                runHandler(docKeep, ctx, s, *script, &method, argv);
+        });
+    }
+
+    std::string defaultPropertyName(ZObject *obj, const std::vector<std::shared_ptr<DocumentData>> &docs)
+    {
+        if (const ZDynamicMetaObject *dyn = obj->dynamicMetaObject())
+            for (const auto &d : docs) {
+                auto it = d->shapeDefaults.find(dyn);
+                if (it != d->shapeDefaults.end())
+                    return it->second;
+            }
+        const char *v = obj->metaObject()->classInfoValue("DefaultProperty");
+        return v ? v : std::string();
+    }
+
+    void assignDefault(ZObject *obj, const std::vector<std::pair<const Layer *, const zml::ObjectDef *>> &children)
+    {
+        std::vector<std::shared_ptr<DocumentData>> docs;
+        for (const auto &c : children)
+            docs.push_back(c.first->doc);
+        std::string name = defaultPropertyName(obj, docs);
+        const Layer &first = *children.front().first;
+        int idx = name.empty() ? -1 : obj->metaObject()->indexOfProperty(name);
+        if (idx < 0) {
+            error(first.doc.get(), children.front().second->loc,
+                  std::string("Cannot assign object to non-existent default property of ") + obj->metaObject()->className());
+            return;
+        }
+        ZMetaProperty prop = obj->metaObject()->property(idx);
+        ZVariantList created;
+        for (const auto &[layer, def] : children)
+            if (ZObject *child = createValueObject(*layer, def, obj, &prop))
+                created.push_back(ZVariant(child));
+        std::string where = locationText(first.doc.get(), children.front().second->loc);
+        const bool isList = prop.typeId() == ZMetaTypeId::ZVariantList ||
+                            (prop.typeId() == ZMetaTypeId::ZVariant && created.size() > 1);
+        if (isList) {
+            ZVariantList list = prop.read(obj).toList();
+            list.insert(list.end(), created.begin(), created.end());
+            writeProperty(obj, idx, std::string(), list, where);
+        } else if (created.size() == 1) {
+            writeProperty(obj, idx, std::string(), created.front(), where);
+        } else if (created.size() > 1) {
+            error(first.doc.get(), children.front().second->loc,
+                  "Cannot assign multiple objects to the default property \"" + name + "\"");
+        }
+    }
+};
+
+ZZmlComponent *EngineData::makeComponent(const std::shared_ptr<DocumentData> &doc, const zml::ObjectDef *def,
+                                         const std::shared_ptr<ZZmlContext> &ctx, ZObject *parent)
+{
+    auto *c = new ZZmlComponent(q, parent);
+    c->m_doc = doc;
+    c->m_object = def;
+    c->m_creationContext = ctx;
+    c->m_status = ZZmlComponent::Ready;
+    c->m_url = doc->url;
+    ObjectData *od = ensureObjectData(c, q);
+    od->doc = doc;
+    od->context = ctx;
+    od->loc = def->loc;
+    return c;
+}
+
+}  // namespace ZZmlInternal
+
+using namespace ZZmlInternal;
+
+// ---------------------------------------------------------------------------
+// ZZmlComponent
+
+namespace {
+const ZMetaObject kComponentMeta = {"ZZmlComponent", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0, nullptr,
+                                    0, nullptr, 0, nullptr};
+}
+const ZMetaObject ZZmlComponent::staticMetaObject = kComponentMeta;
+void ZZmlComponent::zu_static_metacall(ZObject *, ZMetaCall, int, ZVariant **) {}
+Z_OBJECT_IMPL(ZZmlComponent, ZObject)
+
+ZZmlComponent::ZZmlComponent(ZZmlEngine *engine, ZObject *parent) : ZObject(parent), m_engine(engine) {}
+
+ZZmlComponent::~ZZmlComponent() = default;
+
+bool ZZmlComponent::isBound() const
+{
+    return m_doc && m_doc->bound;
+}
+
+ZObject *ZZmlComponent::create(ZObject *parent, const ZVariantMap &initialProperties)
+{
+    return createWithContext(nullptr, parent, initialProperties);
+}
+
+ZObject *ZZmlComponent::createWithContext(const std::shared_ptr<ZZmlContext> &context, ZObject *parent,
+                                          const ZVariantMap &initialProperties)
+{
+    if (m_status != Ready || !m_doc || !m_engine) {
+        zmlWarning(nullptr, m_url + ": cannot create an object from a component that is not ready" +
+                                (m_error.empty() ? std::string() : ": " + m_error));
+        return nullptr;
+    }
+    Instantiator in(*m_engine->d());
+    return in.run(this, context, parent, initialProperties);
+}
+
+// ---------------------------------------------------------------------------
+// Outside access
+
+namespace {
+std::vector<std::string> splitPath(std::string_view name)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        auto p = name.find('.', start);
+        out.emplace_back(name.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
+        if (p == std::string_view::npos)
+            break;
+        start = p + 1;
+    }
+    return out;
+}
+}  // namespace
+
+bool zmlSetProperty(ZObject *object, std::string_view name, const ZVariant &value)
+{
+    if (!object || name.empty())
+        return false;
+    ObjectData *od = objectData(object);
+    Target tgt;
+    std::string err;
+    if (!resolvePath(object, od ? od->doc.get() : nullptr, splitPath(name), &tgt, &err)) {
+        zmlWarning(object, err);
+        return false;
+    }
+    ZMetaProperty p = tgt.object->metaObject()->property(tgt.index);
+    if (!p.isWritable() && tgt.member.empty()) {
+        zmlWarning(object, std::string("Cannot assign to read-only property \"") + p.name() + "\"");
+        return false;
+    }
+    removeBinding(tgt.object, tgt.index, tgt.member);
+    return writeProperty(tgt.object, tgt.index, tgt.member, value, zmlDeclarationLocation(object));
+}
+
+ZVariant zmlProperty(ZObject *object, std::string_view name)
+{
+    if (!object || name.empty())
+        return ZVariant();
+    ObjectData *od = objectData(object);
+    std::vector<std::string> path = splitPath(name);
+    Target tgt;
+    std::string err;
+    if (!resolvePath(object, od ? od->doc.get() : nullptr, path, &tgt, &err))
+        return ZVariant();
+    ZVariant v = tgt.object->metaObject()->property(tgt.index).read(tgt.object);
+    if (tgt.member.empty())
+        return v;
+    if (const auto *vt = valueType(v.typeId()))
+        for (int i = 0; i < vt->memberCount; ++i)
+            if (tgt.member == vt->members[i].name && vt->members[i].read)
+                return vt->members[i].read(v);
+    return ZVariant();
+}
+
+bool zmlHasBinding(ZObject *object, std::string_view name)
+{
+    if (!object)
+        return false;
+    ObjectData *od = objectData(object);
+    Target tgt;
+    std::string err;
+    if (!resolvePath(object, od ? od->doc.get() : nullptr, splitPath(name), &tgt, &err))
+        return false;
+    return findBinding(tgt.object, tgt.index, tgt.member) != nullptr;
+}
+
+std::shared_ptr<ZZmlContext> zmlContextOf(const ZObject *object)
+{
+    const ObjectData *od = objectData(object);
+    return od ? od->context : nullptr;
+}
+
+std::string zmlDeclarationLocation(const ZObject *object)
+{
+    const ObjectData *od = objectData(object);
+    if (od && od->doc)
+        return locationText(od->doc.get(), od->loc);
+    if (object && object->attachee())
+        return zmlDeclarationLocation(object->attachee());
+    return std::string();
+}
+
+ZObject *zmlAttachedObject(ZObject *carrier, const std::string &typeName, bool create)
+{
+    ObjectData *od = objectData(carrier);
+    if (!od || !od->doc)
+        return nullptr;
+    std::string err;
+    ResolvedType t = od->doc->engine->d()->resolveType(*od->doc, typeName, &err);
+    return attachedObjectFor(carrier, t.attachedEntry, create);
+}
+
+// ---------------------------------------------------------------------------
+// ZZmlProperty
+
+ZZmlProperty::ZZmlProperty(ZObject *object, std::string_view name)
+    : m_object(object), m_index(object ? object->metaObject()->indexOfProperty(name) : -1)
+{
+}
+
+std::string ZZmlProperty::name() const
+{
+    ZMetaProperty p = metaProperty();
+    return p.name() ? p.name() : "";
+}
+
+ZMetaProperty ZZmlProperty::metaProperty() const
+{
+    ZObject *o = m_object.data();
+    return o && m_index >= 0 ? o->metaObject()->property(m_index) : ZMetaProperty();
+}
+
+ZVariant ZZmlProperty::read() const
+{
+    ZObject *o = m_object.data();
+    return o ? metaProperty().read(o) : ZVariant();
+}
+
+bool ZZmlProperty::write(const ZVariant &value) const
+{
+    ZObject *o = m_object.data();
+    return o && m_index >= 0 && writeProperty(o, m_index, std::string(), value, zmlDeclarationLocation(o), false);
+}
+
+// ---------------------------------------------------------------------------
+// Script values, custom assignments, taken bindings
+
+bool ZZmlScriptValue::isLiteral() const
+{
+    return m_script && Instantiator::isLiteral(*static_cast<const zml::Script *>(m_script));
+}
+
+ZVariant ZZmlScriptValue::evaluate(std::string *error) const
+{
+    if (!m_script || !m_doc || !m_doc->engine) {
+        if (error)
+            *error = "the script cannot run";
+        return ZVariant();
+    }
+    Scope s;
+    s.engine = m_doc->engine;
+    s.doc = m_doc.get();
+    s.context = m_context.get();
+    s.scopeObject = m_scope.data();
+    ZVariant v;
+    std::string err;
+    if (!evaluateScript(s, *static_cast<const zml::Script *>(m_script), &v, &err)) {
+        if (error)
+            *error = err;
+        return ZVariant();
+    }
+    if (error)
+        error->clear();
+    return v;
+}
+
+bool ZZmlScriptValue::bindTo(ZObject *target, int property) const
+{
+    if (!m_script || !m_doc || !m_doc->engine || !target || property < 0 ||
+        property >= target->metaObject()->propertyCount())
+        return false;
+    auto b = std::make_shared<Binding>();
+    b->target = target;
+    b->property = property;
+    b->script = static_cast<const zml::Script *>(m_script);
+    b->doc = m_doc;
+    b->context = m_context;
+    b->scope = m_scope;
+    removeBinding(target, property);
+    ensureObjectData(target, m_doc->engine)->bindings.push_back(b);
+    b->update();
+    return true;
+}
+
+std::string ZZmlScriptValue::location() const
+{
+    return m_script ? locationText(m_doc.get(), static_cast<const zml::Script *>(m_script)->loc) : std::string();
+}
+
+std::vector<ZZmlScriptValue> zmlCustomAssignments(const ZObject *object)
+{
+    const ObjectData *od = objectData(object);
+    return od ? od->customAssignments : std::vector<ZZmlScriptValue>{};
+}
+
+ZZmlBindingHandle zmlTakeBinding(ZObject *object, int property)
+{
+    ZZmlBindingHandle h;
+    ObjectData *od = objectData(object);
+    if (!od)
+        return h;
+    for (auto it = od->bindings.begin(); it != od->bindings.end(); ++it)
+        if ((*it)->property == property && (*it)->valueMember.empty()) {
+            h.m_binding = *it;
+            h.m_target = object;
+            h.m_binding->removed = true;
+            h.m_binding->disconnectAll();
+            od->bindings.erase(it);
+            return h;
+        }
+    return h;
+}
+
+bool zmlRestoreBinding(const ZZmlBindingHandle &handle)
+{
+    const std::shared_ptr<Binding> &b = handle.m_binding;
+    if (!b || !handle.m_target || !b->doc || !b->doc->engine)
+        return false;  // nothing taken, or its object is gone
+    ObjectData *od = ensureObjectData(b->target, b->doc->engine);
+    removeBinding(b->target, b->property, b->valueMember);
+    b->removed = false;
+    od->bindings.push_back(b);
+    b->update();
+    return true;
+}

@@ -1,0 +1,1417 @@
+// The interpreter of binding and handler scripts, with the expression semantics of
+// docs/ZML.md: double arithmetic, strict and loose equality, operands returned by
+// && || ??, optional chaining, `as`, truthiness, the Math / Number / Zu built-ins.
+#include "zmlprivate_p.h"
+
+#include <zcolor.h>
+#include <zglobal.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace ZZmlInternal {
+
+using zml::Expr;
+using zml::ExprKind;
+using zml::Op;
+using zml::Stmt;
+using zml::StmtKind;
+
+int scriptRefTypeId()
+{
+    static const int id = ZMetaType::registerType("ZZmlScriptRef");
+    return id;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The Zu namespace: the framework-wide enumerations documents name as Zu.X.
+
+const char *const kOrientationKeys[] = {"Horizontal", "Vertical"};
+const int kOrientationValues[] = {1, 2};
+const char *const kRoleKeys[] = {"DisplayRole", "DecorationRole", "EditRole", "ToolTipRole", "UserRole"};
+const int kRoleValues[] = {0, 1, 2, 3, 256};
+const char *const kCheckKeys[] = {"Unchecked", "PartiallyChecked", "Checked"};
+const int kCheckValues[] = {0, 1, 2};
+const char *const kAlignKeys[] = {"AlignLeft", "AlignRight", "AlignHCenter", "AlignJustify", "AlignTop",
+                                  "AlignBottom", "AlignVCenter", "AlignCenter"};
+const int kAlignValues[] = {0x1, 0x2, 0x4, 0x8, 0x20, 0x40, 0x80, 0x84};
+const char *const kDirectionKeys[] = {"LeftToRight", "RightToLeft"};
+const int kDirectionValues[] = {0, 1};
+const char *const kEdgeKeys[] = {"TopEdge", "LeftEdge", "RightEdge", "BottomEdge"};
+const int kEdgeValues[] = {0x1, 0x2, 0x4, 0x8};
+const ZMetaEnumData kZuEnums[] = {
+    {"Orientation", 0, 2, kOrientationKeys, kOrientationValues},
+    {"ItemDataRole", 0, 5, kRoleKeys, kRoleValues},
+    {"CheckState", 0, 3, kCheckKeys, kCheckValues},
+    {"Alignment", ZEnumFlags::IsFlag, 8, kAlignKeys, kAlignValues},
+    {"LayoutDirection", 0, 2, kDirectionKeys, kDirectionValues},
+    {"Edge", ZEnumFlags::IsFlag, 4, kEdgeKeys, kEdgeValues},
+};
+const ZMetaObject kZuNamespace = {"Zu", nullptr, nullptr, 0, kZuEnums, 6, nullptr, 0, nullptr, 0, nullptr};
+
+// ---------------------------------------------------------------------------
+// Value helpers
+
+bool isString(const ZVariant &v) { return v.holds<ZString>(); }
+bool isUrl(const ZVariant &v) { return v.holds<ZVariantUrl>(); }
+bool isObjectValue(const ZVariant &v) { return v.holds<ZPointer<ZObject>>(); }
+
+const ScriptRef *asRef(const ZVariant &v)
+{
+    const ZVariantUser *u = v.user();
+    if (!u || u->typeId != scriptRefTypeId())
+        return nullptr;
+    return static_cast<const ScriptRef *>(u->data.get());
+}
+
+ZVariant makeRef(std::shared_ptr<ScriptRef> ref)
+{
+    return ZVariant(ZVariantUser{scriptRefTypeId(), std::move(ref)});
+}
+
+double toNumber(const ZVariant &v)
+{
+    if (auto d = v.get<double>())
+        return *d;
+    if (auto i = v.get<int>())
+        return *i;
+    if (v.isUndefined())
+        return std::numeric_limits<double>::quiet_NaN();
+    if (v.holds<ZColor>() || isObjectValue(v) || v.user())
+        return std::numeric_limits<double>::quiet_NaN();
+    return v.toDouble();
+}
+
+std::int32_t toInt32(double d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    double t = std::trunc(d);
+    double m = std::fmod(t, 4294967296.0);
+    if (m < 0)
+        m += 4294967296.0;
+    auto u = static_cast<std::uint32_t>(m);
+    return static_cast<std::int32_t>(u);
+}
+
+std::string toText(const ZVariant &v)
+{
+    if (const ScriptRef *r = asRef(v))
+        return r->type.name.empty() ? "[namespace]" : r->type.name;
+    if (auto c = v.get<ZColor>())
+        return c->isValid() ? c->name() : std::string("#00000000");
+    return v.toString().toStdString();
+}
+
+const char *typeOfName(const ZVariant &v)
+{
+    if (v.isUndefined())
+        return "undefined";
+    if (v.holds<bool>())
+        return "boolean";
+    if (v.isNumber())
+        return "number";
+    if (isString(v) || isUrl(v))
+        return "string";
+    if (asRef(v))
+        return "object";
+    return "object";
+}
+
+// Strict equality: same kind of value, no conversion.
+bool strictEquals(const ZVariant &a, const ZVariant &b)
+{
+    if (a.isNumber() && b.isNumber())
+        return toNumber(a) == toNumber(b);  // NaN != NaN, -0 == +0
+    if (a.isUndefined() || b.isUndefined())
+        return a.isUndefined() && b.isUndefined();
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.typeId() != b.typeId())
+        return false;
+    if (isObjectValue(a))
+        return a.toObject() == b.toObject();
+    if (const ScriptRef *ra = asRef(a)) {
+        const ScriptRef *rb = asRef(b);
+        return ra == rb;
+    }
+    return a == b;
+}
+
+bool looseEquals(const ZVariant &a, const ZVariant &b)
+{
+    if (a.isNullish() || b.isNullish())
+        return a.isNullish() && b.isNullish();
+    if (a.typeId() == b.typeId() || (a.isNumber() && b.isNumber()))
+        return strictEquals(a, b);
+    if (a.holds<ZColor>() && (isString(b) || isUrl(b)))
+        return *a.get<ZColor>() == ZColor::fromString(toText(b));
+    if (b.holds<ZColor>() && (isString(a) || isUrl(a)))
+        return *b.get<ZColor>() == ZColor::fromString(toText(a));
+    if ((isString(a) || isUrl(a)) && (isString(b) || isUrl(b)))
+        return toText(a) == toText(b);
+    if (isObjectValue(a) || isObjectValue(b))
+        return false;
+    return toNumber(a) == toNumber(b);
+}
+
+double jsRound(double x)
+{
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    if (std::fabs(x) >= 4503599627370496.0)  // 2^52: already whole
+        return x;
+    double r = std::floor(x);
+    if (x - r >= 0.5)
+        r += 1;
+    if (r == 0 && x < 0)
+        return -0.0;
+    return r;
+}
+
+double maxOf(const ZVariantList &args, bool isMax)
+{
+    double best = isMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    bool nan = false;
+    for (const ZVariant &a : args) {
+        double v = toNumber(a);
+        if (std::isnan(v)) {
+            nan = true;
+            continue;
+        }
+        if (isMax) {
+            if (v > best || (v == 0 && best == 0 && !std::signbit(v) && std::signbit(best)))
+                best = v;
+        } else {
+            if (v < best || (v == 0 && best == 0 && std::signbit(v) && !std::signbit(best)))
+                best = v;
+        }
+    }
+    return nan ? std::numeric_limits<double>::quiet_NaN() : best;
+}
+
+ZColor colorArg(const ZVariant &v) { return v.toColor(); }
+
+enum class Status { Ok, Fail, Short };
+
+class Evaluator {
+public:
+    explicit Evaluator(const Scope &s) : m_s(s) {}
+
+    std::string error;
+
+    bool run(const zml::Script &script, ZVariant *result)
+    {
+        if (script.expr) {
+            ZVariant v;
+            Status st = eval(*script.expr, v);
+            if (st == Status::Fail)
+                return false;
+            if (result)
+                *result = st == Status::Short ? ZVariant() : v;
+            return true;
+        }
+        if (!script.block) {
+            if (result)
+                *result = ZVariant();
+            return true;
+        }
+        if (!exec(*script.block))
+            return false;
+        if (result)
+            *result = m_returned ? m_returnValue : ZVariant();
+        return true;
+    }
+
+    // --- used by the compiled-binding context too
+    bool lookupName(const std::string &name, const Expr *node, ZVariant &out);
+    void readProperty(ZObject *o, int index, ZVariant &out)
+    {
+        const ZMetaObject *mo = o->metaObject();
+        ZMetaProperty p = mo->property(index);
+        out = p.read(o);
+        if (m_s.capture && !p.isConstant()) {
+            int sig = p.notifySignalIndex();
+            if (sig >= 0)
+                capture(o, sig);
+        }
+    }
+    bool callMethod(ZObject *o, const std::string &name, const ZVariantList &args, ZVariant &out, const Expr *where);
+    bool memberOfRef(const ScriptRef &ref, const std::string &name, ZVariant &out, const Expr *where);
+    ZObject *attachedFor(ZObject *carrier, const ResolvedType &t)
+    {
+        if (!t.attachedEntry)
+            return nullptr;
+        return attachedObjectFor(carrier, t.attachedEntry, true);
+    }
+    bool fail(const Expr *where, const std::string &msg)
+    {
+        if (error.empty()) {
+            zml::Location loc = where ? where->loc : zml::Location{};
+            if (m_s.scriptName)
+                error = std::string(m_s.scriptName) + ":" + std::to_string(loc.line) + ":" + std::to_string(loc.column) +
+                        ": " + msg;
+            else
+                error = locationText(m_s.doc, loc) + ": " + msg;
+        }
+        return false;
+    }
+
+private:
+    const Scope &m_s;
+    struct Local {
+        std::string name;
+        ZVariant value;
+        zml::VarKind kind;
+    };
+    std::vector<Local> m_locals;
+    bool m_returned = false;
+    ZVariant m_returnValue;
+    int m_depth = 0;
+
+    void capture(ZObject *o, int sig)
+    {
+        for (const auto &c : *m_s.capture)
+            if (c.first == o && c.second == sig)
+                return;
+        m_s.capture->emplace_back(o, sig);
+    }
+
+    Status failS(const Expr &e, const std::string &msg)
+    {
+        fail(&e, msg);
+        return Status::Fail;
+    }
+
+    // ------------------------------------------------------------ statements
+    bool exec(const Stmt &s)
+    {
+        switch (s.kind) {
+        case StmtKind::Empty: return true;
+        case StmtKind::Block: {
+            std::size_t mark = m_locals.size();
+            for (const auto &b : s.body) {
+                if (!exec(*b))
+                    return false;
+                if (m_returned)
+                    break;
+            }
+            // let and const end with their block; var lives on to the end of the script.
+            std::vector<Local> keep;
+            for (std::size_t i = mark; i < m_locals.size(); ++i)
+                if (m_locals[i].kind == zml::VarKind::Var)
+                    keep.push_back(std::move(m_locals[i]));
+            m_locals.resize(mark);
+            for (auto &k : keep)
+                m_locals.push_back(std::move(k));
+            return true;
+        }
+        case StmtKind::Var: {
+            ZVariant v;
+            if (s.expr && eval(*s.expr, v) == Status::Fail)
+                return false;
+            if (s.varKind == zml::VarKind::Var) {
+                for (auto &l : m_locals)
+                    if (l.name == s.name && l.kind == zml::VarKind::Var) {
+                        if (s.expr)
+                            l.value = v;
+                        return true;
+                    }
+            }
+            m_locals.push_back({s.name, v, s.varKind});
+            return true;
+        }
+        case StmtKind::If: {
+            ZVariant c;
+            if (eval(*s.expr, c) == Status::Fail)
+                return false;
+            if (c.toBool())
+                return exec(*s.then);
+            if (s.otherwise)
+                return exec(*s.otherwise);
+            return true;
+        }
+        case StmtKind::Return: {
+            ZVariant v;
+            if (s.expr && eval(*s.expr, v) == Status::Fail)
+                return false;
+            m_returned = true;
+            m_returnValue = v;
+            return true;
+        }
+        case StmtKind::Expression: {
+            ZVariant v;
+            return eval(*s.expr, v) != Status::Fail;
+        }
+        }
+        return true;
+    }
+
+    // ------------------------------------------------------------ expressions
+public:
+    Status eval(const Expr &e, ZVariant &out)
+    {
+        if (++m_depth > 1000) {
+            --m_depth;
+            return failS(e, "RangeError: expression too deep");
+        }
+        Status st = evalInner(e, out);
+        --m_depth;
+        return st;
+    }
+
+private:
+    Status evalInner(const Expr &e, ZVariant &out)
+    {
+        switch (e.kind) {
+        case ExprKind::Undefined: out = ZVariant(); return Status::Ok;
+        case ExprKind::Null: out = ZVariant::null(); return Status::Ok;
+        case ExprKind::True: out = true; return Status::Ok;
+        case ExprKind::False: out = false; return Status::Ok;
+        case ExprKind::Number: out = e.number; return Status::Ok;
+        case ExprKind::String: out = ZString(e.text); return Status::Ok;
+        case ExprKind::This:
+            out = ZVariant(m_s.scopeObject);
+            return Status::Ok;
+        case ExprKind::Identifier:
+            return lookupName(e.text, &e, out) ? Status::Ok : Status::Fail;
+        case ExprKind::Member: {
+            ZVariant base;
+            Status st = eval(*e.args[0], base);
+            if (st != Status::Ok)
+                return st;
+            return member(e, base, e.text, out);
+        }
+        case ExprKind::Index: {
+            ZVariant base, key;
+            Status st = eval(*e.args[0], base);
+            if (st != Status::Ok)
+                return st;
+            if (e.optional && base.isNullish())
+                return Status::Short;
+            if ((st = eval(*e.args[1], key)) != Status::Ok)
+                return st;
+            return index(e, base, key, out);
+        }
+        case ExprKind::Call: return call(e, out);
+        case ExprKind::Unary: {
+            ZVariant v;
+            Status st = eval(*e.args[0], v);
+            if (st != Status::Ok)
+                return st;
+            switch (e.op) {
+            case Op::Neg: out = -toNumber(v); break;
+            case Op::Plus: out = toNumber(v); break;
+            case Op::Not: out = !v.toBool(); break;
+            case Op::BitNot: out = static_cast<double>(~toInt32(toNumber(v))); break;
+            case Op::TypeOf: out = ZString(typeOfName(v)); break;
+            default: return failS(e, "unknown operator");
+            }
+            return Status::Ok;
+        }
+        case ExprKind::Binary: {
+            ZVariant a, b;
+            Status st = eval(*e.args[0], a);
+            if (st != Status::Ok)
+                return st;
+            if ((st = eval(*e.args[1], b)) != Status::Ok)
+                return st;
+            return binary(e, e.op, a, b, out);
+        }
+        case ExprKind::Logical: {
+            ZVariant a;
+            Status st = eval(*e.args[0], a);
+            if (st != Status::Ok)
+                return st;
+            bool takeLeft = e.op == Op::And ? !a.toBool() : e.op == Op::Or ? a.toBool() : !a.isNullish();
+            if (takeLeft) {
+                out = a;
+                return Status::Ok;
+            }
+            return eval(*e.args[1], out);
+        }
+        case ExprKind::Conditional: {
+            ZVariant c;
+            Status st = eval(*e.args[0], c);
+            if (st != Status::Ok)
+                return st;
+            return eval(*e.args[c.toBool() ? 1 : 2], out);
+        }
+        case ExprKind::As: {
+            ZVariant v;
+            Status st = eval(*e.args[0], v);
+            if (st != Status::Ok)
+                return st;
+            return asType(e, v, out);
+        }
+        case ExprKind::Array: {
+            ZVariantList list;
+            list.reserve(e.args.size());
+            for (const auto &a : e.args) {
+                ZVariant v;
+                Status st = eval(*a, v);
+                if (st == Status::Fail)
+                    return st;
+                list.push_back(st == Status::Short ? ZVariant() : v);
+            }
+            out = list;
+            return Status::Ok;
+        }
+        case ExprKind::Assign: return assign(e, out);
+        case ExprKind::Chain: {
+            Status st = eval(*e.args[0], out);
+            if (st == Status::Short) {
+                out = ZVariant();
+                return Status::Ok;
+            }
+            return st;
+        }
+        }
+        return failS(e, "unknown expression");
+    }
+
+    Status binary(const Expr &e, Op op, const ZVariant &a, const ZVariant &b, ZVariant &out)
+    {
+        switch (op) {
+        case Op::Add: {
+            bool textual = isString(a) || isString(b) || isUrl(a) || isUrl(b) || a.holds<ZColor>() ||
+                           b.holds<ZColor>() || isObjectValue(a) || isObjectValue(b) || a.holds<std::shared_ptr<ZVariantList>>() ||
+                           b.holds<std::shared_ptr<ZVariantList>>();
+            if (textual)
+                out = ZString(toText(a) + toText(b));
+            else
+                out = toNumber(a) + toNumber(b);
+            return Status::Ok;
+        }
+        case Op::Sub: out = toNumber(a) - toNumber(b); return Status::Ok;
+        case Op::Mul: out = toNumber(a) * toNumber(b); return Status::Ok;
+        case Op::Div: out = toNumber(a) / toNumber(b); return Status::Ok;
+        case Op::Mod: out = std::fmod(toNumber(a), toNumber(b)); return Status::Ok;
+        case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
+            bool r;
+            if (isString(a) && isString(b)) {
+                int c = toText(a).compare(toText(b));
+                r = op == Op::Lt ? c < 0 : op == Op::Gt ? c > 0 : op == Op::Le ? c <= 0 : c >= 0;
+            } else {
+                double x = toNumber(a), y = toNumber(b);
+                r = op == Op::Lt ? x < y : op == Op::Gt ? x > y : op == Op::Le ? x <= y : x >= y;
+            }
+            out = r;
+            return Status::Ok;
+        }
+        case Op::Eq: out = looseEquals(a, b); return Status::Ok;
+        case Op::Ne: out = !looseEquals(a, b); return Status::Ok;
+        case Op::StrictEq: out = strictEquals(a, b); return Status::Ok;
+        case Op::StrictNe: out = !strictEquals(a, b); return Status::Ok;
+        case Op::BitAnd: out = toInt32(toNumber(a)) & toInt32(toNumber(b)); return Status::Ok;
+        case Op::BitOr: out = toInt32(toNumber(a)) | toInt32(toNumber(b)); return Status::Ok;
+        case Op::BitXor: out = toInt32(toNumber(a)) ^ toInt32(toNumber(b)); return Status::Ok;
+        case Op::Shl: out = static_cast<int>(static_cast<std::uint32_t>(toInt32(toNumber(a))) << (toInt32(toNumber(b)) & 31)); return Status::Ok;
+        case Op::Shr: out = toInt32(toNumber(a)) >> (toInt32(toNumber(b)) & 31); return Status::Ok;
+        case Op::UShr: out = static_cast<double>(static_cast<std::uint32_t>(toInt32(toNumber(a))) >> (toInt32(toNumber(b)) & 31)); return Status::Ok;
+        default: break;
+        }
+        return failS(e, "unknown operator");
+    }
+
+    // ------------------------------------------------------------ members
+    Status member(const Expr &e, const ZVariant &base, const std::string &name, ZVariant &out)
+    {
+        if (base.isNullish()) {
+            if (e.optional)
+                return Status::Short;
+            return failS(e, "TypeError: Cannot read property '" + name + "' of " +
+                                (base.isNull() ? "null" : "undefined"));
+        }
+        if (const ScriptRef *ref = asRef(base))
+            return memberOfRef(*ref, name, out, &e) ? Status::Ok : Status::Fail;
+        if (isObjectValue(base)) {
+            ZObject *o = base.toObject();
+            if (!o) {
+                if (e.optional)
+                    return Status::Short;
+                return failS(e, "TypeError: Cannot read property '" + name + "' of null");
+            }
+            return objectMember(e, o, name, out) ? Status::Ok : Status::Fail;
+        }
+        if (name == "length") {
+            if (isString(base)) {
+                out = static_cast<int>(base.get<ZString>()->size());
+                return Status::Ok;
+            }
+            if (auto l = base.get<std::shared_ptr<ZVariantList>>()) {
+                out = static_cast<int>((*l)->size());
+                return Status::Ok;
+            }
+        }
+        if (auto m = base.get<std::shared_ptr<ZVariantMap>>()) {
+            auto it = (*m)->find(name);
+            out = it == (*m)->end() ? ZVariant() : it->second;
+            return Status::Ok;
+        }
+        if (auto c = base.get<ZColor>()) {
+            if (name == "r") out = static_cast<double>(c->redF());
+            else if (name == "g") out = static_cast<double>(c->greenF());
+            else if (name == "b") out = static_cast<double>(c->blueF());
+            else if (name == "a") out = static_cast<double>(c->alphaF());
+            else if (name == "hslHue") out = static_cast<double>(c->hslHueF());
+            else if (name == "hslSaturation") out = static_cast<double>(c->hslSaturationF());
+            else if (name == "hslLightness") out = static_cast<double>(c->lightnessF());
+            else if (name == "valid") out = c->isValid();
+            else out = ZVariant();
+            return Status::Ok;
+        }
+        if (const auto *vt = valueType(base.typeId())) {
+            for (int i = 0; i < vt->memberCount; ++i)
+                if (name == vt->members[i].name) {
+                    out = vt->members[i].read ? vt->members[i].read(base) : ZVariant();
+                    return Status::Ok;
+                }
+        }
+        out = ZVariant();
+        return Status::Ok;
+    }
+
+    bool objectMember(const Expr &e, ZObject *o, const std::string &name, ZVariant &out)
+    {
+        const ZMetaObject *mo = o->metaObject();
+        int idx;
+        if (e.cacheKey == mo && e.cacheKind == 1) {
+            idx = e.cacheIndex;
+        } else {
+            idx = mo->indexOfProperty(name);
+            if (idx >= 0) {
+                e.cacheKey = mo;
+                e.cacheKind = 1;
+                e.cacheIndex = idx;
+            }
+        }
+        if (idx >= 0) {
+            readProperty(o, idx, out);
+            return true;
+        }
+        // A capitalised name that is no property: the attached object of that type.
+        if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z' && m_s.doc) {
+            ResolvedType t = m_s.engine->d()->resolveScriptName(*m_s.doc, name);
+            if (t.kind != ResolvedType::None && t.kind != ResolvedType::Namespace) {
+                if (ZObject *a = attachedFor(o, t)) {
+                    out = ZVariant(a);
+                    return true;
+                }
+                return fail(&e, "TypeError: " + name + " has no attached properties");
+            }
+        }
+        out = ZVariant();
+        return true;
+    }
+
+    Status index(const Expr &e, const ZVariant &base, const ZVariant &key, ZVariant &out)
+    {
+        if (base.isNullish())
+            return failS(e, std::string("TypeError: Cannot read an index of ") + (base.isNull() ? "null" : "undefined"));
+        if (auto l = base.get<std::shared_ptr<ZVariantList>>()) {
+            double d = toNumber(key);
+            if (d >= 0 && d < static_cast<double>((*l)->size()) && d == std::floor(d))
+                out = (**l)[static_cast<std::size_t>(d)];
+            else
+                out = ZVariant();
+            return Status::Ok;
+        }
+        if (isString(base) && key.isNumber()) {
+            double d = toNumber(key);
+            const ZString &s = *base.get<ZString>();
+            if (d >= 0 && d < static_cast<double>(s.size()) && d == std::floor(d))
+                out = ZString(s.view().substr(static_cast<std::size_t>(d), 1));
+            else
+                out = ZVariant();
+            return Status::Ok;
+        }
+        return member(e, base, toText(key), out);
+    }
+
+    // ------------------------------------------------------------ calls
+    Status call(const Expr &e, ZVariant &out)
+    {
+        const Expr &callee = *e.args[0];
+        ZVariantList args;
+        auto evalArgs = [&]() -> Status {
+            args.reserve(e.args.size() - 1);
+            for (std::size_t i = 1; i < e.args.size(); ++i) {
+                ZVariant v;
+                Status st = eval(*e.args[i], v);
+                if (st == Status::Fail)
+                    return st;
+                args.push_back(st == Status::Short ? ZVariant() : v);
+            }
+            return Status::Ok;
+        };
+        if (callee.kind == ExprKind::Member) {
+            ZVariant base;
+            Status st = eval(*callee.args[0], base);
+            if (st != Status::Ok)
+                return st;
+            if (base.isNullish()) {
+                if (callee.optional)
+                    return Status::Short;
+                return failS(callee, "TypeError: Cannot call method '" + callee.text + "' of " +
+                                         (base.isNull() ? "null" : "undefined"));
+            }
+            if ((st = evalArgs()) != Status::Ok)
+                return st;
+            return callOn(e, callee.text, base, args, out) ? Status::Ok : Status::Fail;
+        }
+        if (callee.kind == ExprKind::Identifier) {
+            if ((evalArgs()) != Status::Ok)
+                return Status::Fail;
+            // A method of the scope object, then of the document's root.
+            for (ZObject *o : {m_s.scopeObject, m_s.context ? m_s.context->rootObject() : nullptr})
+                if (o && !o->metaObject()->indexesOfMethodName(callee.text).empty())
+                    return callMethod(o, callee.text, args, out, &e) ? Status::Ok : Status::Fail;
+            return globalFunction(e, callee.text, args, out) ? Status::Ok : Status::Fail;
+        }
+        return failS(e, "TypeError: expression is not a function");
+    }
+
+    bool callOn(const Expr &e, const std::string &name, const ZVariant &base, const ZVariantList &args, ZVariant &out)
+    {
+        if (const ScriptRef *ref = asRef(base))
+            return callRef(e, *ref, name, args, out);
+        if (isObjectValue(base)) {
+            ZObject *o = base.toObject();
+            if (!o)
+                return fail(&e, "TypeError: Cannot call method '" + name + "' of null");
+            if (name == "toString" && o->metaObject()->indexesOfMethodName(name).empty()) {
+                out = ZString(toText(base));
+                return true;
+            }
+            return callMethod(o, name, args, out, &e);
+        }
+        if (name == "toString") {
+            out = ZString(toText(base));
+            return true;
+        }
+        if (isString(base) || isUrl(base)) {
+            std::string s = toText(base);
+            std::string a0 = args.empty() ? std::string() : toText(args[0]);
+            if (name == "toUpperCase" || name == "toLowerCase") {
+                for (char &c : s)
+                    c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
+                                                                : std::tolower(static_cast<unsigned char>(c)));
+                out = ZString(s);
+                return true;
+            }
+            if (name == "startsWith") { out = s.starts_with(a0); return true; }
+            if (name == "endsWith") { out = s.ends_with(a0); return true; }
+            if (name == "includes") { out = s.find(a0) != std::string::npos; return true; }
+            if (name == "indexOf") {
+                auto p = s.find(a0);
+                out = p == std::string::npos ? -1 : static_cast<int>(p);
+                return true;
+            }
+            if (name == "trim") {
+                auto b = s.find_first_not_of(" \t\n\r");
+                auto en = s.find_last_not_of(" \t\n\r");
+                out = ZString(b == std::string::npos ? std::string() : s.substr(b, en - b + 1));
+                return true;
+            }
+        }
+        if (base.isNumber() && name == "toFixed") {
+            int digits = args.empty() ? 0 : static_cast<int>(toNumber(args[0]));
+            if (digits < 0 || digits > 100)
+                return fail(&e, "RangeError: toFixed() digits out of range");
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "%.*f", digits, toNumber(base));
+            out = ZString(buf);
+            return true;
+        }
+        return fail(&e, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
+    }
+
+    bool callRef(const Expr &e, const ScriptRef &ref, const std::string &name, const ZVariantList &args, ZVariant &out)
+    {
+        auto num = [&](std::size_t i) { return i < args.size() ? toNumber(args[i]) : std::numeric_limits<double>::quiet_NaN(); };
+        switch (ref.kind) {
+        case ScriptRef::Math: {
+            double x = num(0);
+            if (name == "max") out = maxOf(args, true);
+            else if (name == "min") out = maxOf(args, false);
+            else if (name == "abs") out = std::fabs(x);
+            else if (name == "floor") out = std::floor(x);
+            else if (name == "ceil") out = std::ceil(x);
+            else if (name == "round") out = jsRound(x);
+            else if (name == "trunc") out = std::trunc(x);
+            else if (name == "sign") out = std::isnan(x) ? x : (x > 0 ? 1.0 : x < 0 ? -1.0 : x);
+            else if (name == "sqrt") out = std::sqrt(x);
+            else if (name == "pow") out = std::pow(x, num(1));
+            else if (name == "sin") out = std::sin(x);
+            else if (name == "cos") out = std::cos(x);
+            else if (name == "tan") out = std::tan(x);
+            else if (name == "atan") out = std::atan(x);
+            else if (name == "atan2") out = std::atan2(x, num(1));
+            else if (name == "exp") out = std::exp(x);
+            else if (name == "log") out = std::log(x);
+            else return fail(&e, "TypeError: Math." + name + " is not a function");
+            return true;
+        }
+        case ScriptRef::Number: {
+            double x = num(0);
+            if (name == "isNaN") out = args.size() > 0 && args[0].isNumber() && std::isnan(x);
+            else if (name == "isFinite") out = args.size() > 0 && args[0].isNumber() && std::isfinite(x);
+            else if (name == "isInteger") out = args.size() > 0 && args[0].isNumber() && std::isfinite(x) && x == std::trunc(x);
+            else return fail(&e, "TypeError: Number." + name + " is not a function");
+            return true;
+        }
+        case ScriptRef::Zu: {
+            if (name == "rgba") {
+                auto c01 = [&](std::size_t i, double def) {
+                    double v = i < args.size() ? toNumber(args[i]) : def;
+                    return static_cast<float>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0));
+                };
+                out = ZColor::fromRgbF(c01(0, 0), c01(1, 0), c01(2, 0), c01(3, 1));
+                return true;
+            }
+            if (name == "hsla") {
+                auto c01 = [&](std::size_t i, double def) {
+                    double v = i < args.size() ? toNumber(args[i]) : def;
+                    return static_cast<float>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0));
+                };
+                out = ZColor::fromHslF(c01(0, 0), c01(1, 0), c01(2, 0), c01(3, 1));
+                return true;
+            }
+            if (name == "lighter" || name == "darker") {
+                if (args.empty())
+                    return fail(&e, "TypeError: Zu." + name + "() needs a colour");
+                ZColor c = colorArg(args[0]);
+                double f = args.size() > 1 ? toNumber(args[1]) : (name == "lighter" ? 1.5 : 2.0);
+                if (std::isnan(f))
+                    f = name == "lighter" ? 1.5 : 2.0;
+                int factor = static_cast<int>(std::lround(std::clamp(f, -1e6, 1e6) * 100));
+                out = name == "lighter" ? c.lighter(factor) : c.darker(factor);
+                return true;
+            }
+            if (name == "color") {
+                out = args.empty() ? ZColor() : colorArg(args[0]);
+                return true;
+            }
+            return fail(&e, "TypeError: Zu." + name + " is not a function");
+        }
+        case ScriptRef::Console: {
+            std::string line;
+            for (std::size_t i = 0; i < args.size(); ++i)
+                line += (i ? " " : "") + toText(args[i]);
+            zWarning(line);
+            out = ZVariant();
+            return true;
+        }
+        case ScriptRef::Qualifier:
+            return fail(&e, "TypeError: " + name + " is not a function");
+        case ScriptRef::Type: {
+            if (ref.type.kind == ResolvedType::Singleton) {
+                ZObject *inst = m_s.engine->d()->singleton(ref.type.singleton);
+                if (!inst)
+                    return fail(&e, "TypeError: singleton " + ref.type.name + " could not be created");
+                return callMethod(inst, name, args, out, &e);
+            }
+            // Unqualified Verdant.method(): a method of the attached object.
+            if (m_s.scopeObject) {
+                if (ZObject *a = attachedFor(m_s.scopeObject, ref.type))
+                    return callMethod(a, name, args, out, &e);
+            }
+            return fail(&e, "TypeError: " + ref.type.name + "." + name + " is not a function");
+        }
+        }
+        return false;
+    }
+
+    bool globalFunction(const Expr &e, const std::string &name, const ZVariantList &args, ZVariant &out)
+    {
+        double x = args.empty() ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
+        if (name == "isNaN") out = std::isnan(x);
+        else if (name == "isFinite") out = std::isfinite(x);
+        else if (name == "Number") out = args.empty() ? 0.0 : x;
+        else if (name == "String") out = ZString(args.empty() ? std::string() : toText(args[0]));
+        else if (name == "Boolean") out = !args.empty() && args[0].toBool();
+        else if (name == "parseFloat" || name == "parseInt") {
+            std::string s = args.empty() ? std::string() : toText(args[0]);
+            const char *b = s.c_str();
+            while (*b == ' ' || *b == '\t' || *b == '\n')
+                ++b;
+            char *end = nullptr;
+            double d = name == "parseInt" ? static_cast<double>(std::strtoll(b, &end, 10)) : std::strtod(b, &end);
+            out = end == b ? std::numeric_limits<double>::quiet_NaN() : d;
+        } else {
+            ZVariant fn;
+            // A function held in a name (not supported): name the problem.
+            return fail(&e, "TypeError: " + name + " is not a function");
+        }
+        return true;
+    }
+
+    // ------------------------------------------------------------ as
+    Status asType(const Expr &e, const ZVariant &v, ZVariant &out)
+    {
+        ResolvedType t;
+        if (e.cacheKind == 7 && e.cacheData) {
+            t = *static_cast<const ResolvedType *>(e.cacheData);
+        } else {
+            std::string err;
+            t = m_s.engine->d()->resolveType(*m_s.doc, e.text, &err);
+            if (t.kind == ResolvedType::None)
+                return failS(e, err);
+            auto it = m_s.doc->typeCache.find("as:" + e.text);
+            if (it == m_s.doc->typeCache.end()) {
+                remember(*m_s.doc, "as:" + e.text, t);
+                it = m_s.doc->typeCache.find("as:" + e.text);
+            }
+            e.cacheKind = 7;
+            e.cacheData = &it->second;
+        }
+        ZObject *o = v.toObject();
+        bool match = false;
+        if (o) {
+            if (t.kind == ResolvedType::Document) {
+                if (const ObjectData *od = objectData(o))
+                    for (const auto &d : od->documentTypes)
+                        if (d == t.doc)
+                            match = true;
+            } else if (t.meta) {
+                match = o->metaObject()->inherits(t.meta);
+            }
+        }
+        out = match ? ZVariant(o) : ZVariant::null();
+        return Status::Ok;
+    }
+
+    // ------------------------------------------------------------ assignment
+    Status assign(const Expr &e, ZVariant &out)
+    {
+        const Expr &target = *e.args[0];
+        ZVariant value;
+        Status st = eval(*e.args[1], value);
+        if (st == Status::Fail)
+            return st;
+        auto combine = [&](const ZVariant &old) -> Status {
+            if (e.op == Op::None)
+                return Status::Ok;
+            ZVariant r;
+            Status s2 = binary(e, e.op, old, value, r);
+            value = r;
+            return s2;
+        };
+        if (target.kind == ExprKind::Identifier) {
+            for (auto it = m_locals.rbegin(); it != m_locals.rend(); ++it)
+                if (it->name == target.text) {
+                    if (it->kind == zml::VarKind::Const)
+                        return failS(e, "TypeError: Assignment to constant variable " + target.text);
+                    if (combine(it->value) == Status::Fail)
+                        return Status::Fail;
+                    it->value = value;
+                    out = value;
+                    return Status::Ok;
+                }
+            // A property of the scope object or of the document root.
+            for (ZObject *o : {m_s.scopeObject, m_s.context ? m_s.context->rootObject() : nullptr}) {
+                if (!o)
+                    continue;
+                int idx = o->metaObject()->indexOfProperty(target.text);
+                if (idx >= 0)
+                    return writeTo(e, o, idx, combine, value, out);
+            }
+            return failS(e, "ReferenceError: " + target.text + " is not defined");
+        }
+        ZVariant base;
+        if ((st = eval(*target.args[0], base)) != Status::Ok)
+            return st == Status::Short ? Status::Ok : st;
+        std::string name = target.text;
+        if (target.kind == ExprKind::Index) {
+            ZVariant key;
+            if (eval(*target.args[1], key) == Status::Fail)
+                return Status::Fail;
+            name = toText(key);
+        }
+        ZObject *o = base.toObject();
+        if (!o) {
+            if (const ScriptRef *ref = asRef(base); ref && ref->kind == ScriptRef::Type && m_s.scopeObject)
+                o = attachedFor(m_s.scopeObject, ref->type);
+        }
+        if (!o)
+            return failS(e, "TypeError: Cannot assign to property '" + name + "' of " + toText(base));
+        int idx = o->metaObject()->indexOfProperty(name);
+        if (idx < 0)
+            return failS(e, "TypeError: Cannot assign to non-existent property \"" + name + "\"");
+        return writeTo(e, o, idx, combine, value, out);
+    }
+
+    template <class Combine>
+    Status writeTo(const Expr &e, ZObject *o, int idx, Combine &combine, ZVariant &value, ZVariant &out)
+    {
+        if (e.op != Op::None && combine(o->metaObject()->property(idx).read(o)) == Status::Fail)
+            return Status::Fail;
+        ZMetaProperty p = o->metaObject()->property(idx);
+        if (!p.isWritable())
+            return failS(e, std::string("TypeError: Cannot assign to read-only property \"") + p.name() + "\"");
+        // An imperative write replaces the property's binding, as an outside write does.
+        removeBinding(o, idx);
+        if (!writeProperty(o, idx, std::string(), value, locationText(m_s.doc, e.loc)))
+            return Status::Fail;
+        out = value;
+        return Status::Ok;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &out)
+{
+    for (auto it = m_locals.rbegin(); it != m_locals.rend(); ++it)
+        if (it->name == name) {
+            out = it->value;
+            return true;
+        }
+    if (m_s.signal && m_s.signalArgs) {
+        std::vector<std::string> names = m_s.signal->parameterNames();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) {
+                out = m_s.signalArgs[i + 1] ? *m_s.signalArgs[i + 1] : ZVariant();
+                return true;
+            }
+    }
+    // Kinds cached in the node: 2 id, 3 property of the scope object, 4 property of
+    // the root, 5 a context object's property, 6 a script reference.
+    if (node && node->cacheKind == 6 && node->cacheData) {
+        out = *static_cast<const ZVariant *>(node->cacheData);
+        return true;
+    }
+    ZObject *scope = m_s.scopeObject;
+    if (node && node->cacheKind == 3 && scope && node->cacheKey == scope->metaObject()) {
+        readProperty(scope, node->cacheIndex, out);
+        return true;
+    }
+    for (ZZmlContext *c = m_s.context; c; c = c->parent().get()) {
+        if (ZObject *o = c->ownId(name)) {
+            out = ZVariant(o);
+            return true;
+        }
+        if (ZObject *co = c->contextObject()) {
+            int idx = co->metaObject()->indexOfProperty(name);
+            if (idx >= 0) {
+                readProperty(co, idx, out);
+                return true;
+            }
+        }
+    }
+    if (scope) {
+        const ZMetaObject *mo = scope->metaObject();
+        int idx = mo->indexOfProperty(name);
+        if (idx >= 0) {
+            if (node) {
+                node->cacheKind = 3;
+                node->cacheKey = mo;
+                node->cacheIndex = idx;
+            }
+            readProperty(scope, idx, out);
+            return true;
+        }
+    }
+    if (m_s.context) {
+        if (ZObject *root = m_s.context->rootObject(); root && root != scope) {
+            int idx = root->metaObject()->indexOfProperty(name);
+            if (idx >= 0) {
+                readProperty(root, idx, out);
+                return true;
+            }
+        }
+    }
+    // Types, qualifiers and built-ins: the same for every instance of the document.
+    std::shared_ptr<ScriptRef> ref;
+    if (name == "Math" || name == "Number" || name == "Zu" || name == "console") {
+        ref = std::make_shared<ScriptRef>();
+        ref->kind = name == "Math" ? ScriptRef::Math : name == "Number" ? ScriptRef::Number
+                  : name == "Zu" ? ScriptRef::Zu : ScriptRef::Console;
+        ref->type.name = name;
+        if (name == "Zu")
+            ref->type.meta = &kZuNamespace;
+    } else if (name == "Infinity" || name == "NaN") {
+        out = name == "NaN" ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+        return true;
+    } else if (m_s.doc) {
+        ResolvedType t = m_s.engine->d()->resolveScriptName(*m_s.doc, name);
+        if (t.kind != ResolvedType::None) {
+            ref = std::make_shared<ScriptRef>();
+            ref->kind = t.kind == ResolvedType::Namespace ? ScriptRef::Qualifier : ScriptRef::Type;
+            ref->importIndex = t.importIndex;
+            ref->doc = m_s.doc;
+            ref->type = t;
+        }
+    }
+    if (ref) {
+        out = makeRef(ref);
+        if (node && m_s.doc) {
+            // The reference is the same for every instance of the document: cache it
+            // in the node, the variant owned by the document.
+            m_s.doc->refCache.push_back(out);
+            node->cacheData = &m_s.doc->refCache.back();
+            node->cacheKind = 6;
+        }
+        return true;
+    }
+    return fail(node, "ReferenceError: " + name + " is not defined");
+}
+
+bool Evaluator::memberOfRef(const ScriptRef &ref, const std::string &name, ZVariant &out, const Expr *where)
+{
+    switch (ref.kind) {
+    case ScriptRef::Math:
+        if (name == "PI") out = M_PI;
+        else if (name == "E") out = M_E;
+        else if (name == "SQRT2") out = M_SQRT2;
+        else out = ZVariant();
+        return true;
+    case ScriptRef::Number:
+        if (name == "EPSILON") out = std::numeric_limits<double>::epsilon();
+        else if (name == "MAX_VALUE") out = std::numeric_limits<double>::max();
+        else if (name == "MIN_VALUE") out = std::numeric_limits<double>::denorm_min();
+        else if (name == "POSITIVE_INFINITY") out = std::numeric_limits<double>::infinity();
+        else if (name == "NEGATIVE_INFINITY") out = -std::numeric_limits<double>::infinity();
+        else if (name == "NaN") out = std::numeric_limits<double>::quiet_NaN();
+        else out = ZVariant();
+        return true;
+    case ScriptRef::Console:
+        out = ZVariant();
+        return true;
+    case ScriptRef::Qualifier: {
+        ResolvedType t = m_s.engine->d()->resolveInImport(*ref.doc, ref.importIndex, name);
+        if (t.kind == ResolvedType::None)
+            return fail(where, ref.type.name + "." + name + " is not a type");
+        auto r = std::make_shared<ScriptRef>();
+        r->kind = ScriptRef::Type;
+        r->type = t;
+        r->doc = ref.doc;
+        out = makeRef(r);
+        return true;
+    }
+    case ScriptRef::Zu:
+    case ScriptRef::Type:
+        break;
+    }
+    const bool capital = !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
+    const ResolvedType &t = ref.type;
+    if (capital) {
+        // An enumeration value by key, scoped enumerations included (Verdant.FullScale).
+        for (const ZMetaObject *mo : {t.meta, t.attachedEntry ? t.attachedEntry->attachedMetaObject : nullptr}) {
+            if (!mo)
+                continue;
+            bool ok = false;
+            int v = mo->enumValueForKey(name, &ok);
+            if (ok) {
+                out = v;
+                return true;
+            }
+        }
+        return fail(where, "TypeError: " + t.name + "." + name + " is not an enumeration value");
+    }
+    if (t.kind == ResolvedType::Singleton) {
+        ZObject *inst = m_s.engine->d()->singleton(t.singleton);
+        if (!inst)
+            return fail(where, "TypeError: singleton " + t.name + " could not be created");
+        int idx = inst->metaObject()->indexOfProperty(name);
+        if (idx < 0) {
+            out = ZVariant();
+            return true;
+        }
+        readProperty(inst, idx, out);
+        return true;
+    }
+    // A small letter: a member of the attached object of the object holding the script.
+    if (!t.attachedEntry)
+        return fail(where, "TypeError: " + t.name + " has no attached properties (" + t.name + "." + name + ")");
+    if (!m_s.scopeObject)
+        return fail(where, "TypeError: " + t.name + "." + name + " needs an object to attach to");
+    ZObject *a = attachedFor(m_s.scopeObject, t);
+    if (!a)
+        return fail(where, "TypeError: the attached " + t.name + " object could not be created");
+    int idx = a->metaObject()->indexOfProperty(name);
+    if (idx < 0) {
+        out = ZVariant();
+        return true;
+    }
+    readProperty(a, idx, out);
+    return true;
+}
+
+bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantList &args, ZVariant &out,
+                           const Expr *where)
+{
+    const ZMetaObject *mo = o->metaObject();
+    // The chosen overload and its parameter kinds, cached in the call's node.
+    const MethodChoice *choice = nullptr;
+    if (where && where->cacheKind == 8 && where->cacheKey == mo && where->cacheData &&
+        static_cast<const MethodChoice *>(where->cacheData)->argc == static_cast<int>(args.size()))
+        choice = static_cast<const MethodChoice *>(where->cacheData);
+    MethodChoice local;
+    if (!choice) {
+        std::vector<int> candidates = mo->indexesOfMethodName(name);
+        if (candidates.empty())
+            return fail(where, "TypeError: Property '" + name + "' of object " + mo->className() + " is not a function");
+        for (int i : candidates) {
+            ZMetaMethod m = mo->method(i);
+            if (m.parameterCount() == static_cast<int>(args.size())) {
+                local.method = i;
+                break;
+            }
+        }
+        if (local.method < 0)
+            return fail(where, "TypeError: " + std::string(mo->className()) + "." + name + "() does not take " +
+                                   std::to_string(args.size()) + " arguments");
+        local.argc = static_cast<int>(args.size());
+        for (const std::string &type : mo->method(local.method).parameterTypes()) {
+            int tid = ZMetaType::fromName(type);
+            if (tid == ZMetaTypeId::Void) {
+                // An enumeration parameter ("Theme", "Scope::Theme") takes a whole number.
+                std::string_view t = type;
+                if (auto sep = t.rfind("::"); sep != std::string_view::npos)
+                    t = t.substr(sep + 2);
+                tid = mo->indexOfEnumerator(t) >= 0 ? static_cast<int>(MethodChoice::EnumParameter)
+                                                    : static_cast<int>(ZMetaTypeId::ZVariant);
+            }
+            local.parameterTypes.push_back(tid);
+        }
+        if (where && m_s.doc) {
+            m_s.doc->methodCache.push_back(local);
+            where->cacheKind = 8;
+            where->cacheKey = mo;
+            where->cacheData = &m_s.doc->methodCache.back();
+        }
+        choice = &local;
+    }
+    ZVariantList converted = args;
+    for (std::size_t i = 0; i < converted.size() && i < choice->parameterTypes.size(); ++i) {
+        const int tid = choice->parameterTypes[i];
+        if (tid == MethodChoice::EnumParameter) {
+            if (converted[i].isNumber())
+                converted[i] = converted[i].toInt();
+            continue;
+        }
+        if (tid == ZMetaTypeId::ZVariant || converted[i].typeId() == tid)
+            continue;
+        bool ok = false;
+        ZVariant c = converted[i].convertedTo(tid, &ok);
+        if (ok)
+            converted[i] = c;
+    }
+    out = ZVariant();
+    if (!mo->method(choice->method).invoke(o, &out, converted))
+        return fail(where, "TypeError: calling " + std::string(mo->className()) + "." + name + "() failed");
+    return true;
+}
+
+// The context handed to compiled binding functions.
+class CompiledContext final : public ZZmlCompiledContext {
+public:
+    CompiledContext(const Scope &s) : m_eval(s), m_s(s) {}
+    ZObject *scopeObject() const override { return m_s.scopeObject; }
+    ZObject *idObject(const char *id) override { return m_s.context && id ? m_s.context->lookupId(id) : nullptr; }
+    ZVariant lookup(const char *name) override
+    {
+        ZVariant v;
+        if (!name || !m_eval.lookupName(name, nullptr, v))
+            return ZVariant();
+        return v;
+    }
+    ZVariant readProperty(ZObject *object, const char *name) override
+    {
+        if (!object || !name)
+            return ZVariant();
+        int idx = object->metaObject()->indexOfProperty(name);
+        if (idx < 0)
+            return ZVariant();
+        ZVariant v;
+        m_eval.readProperty(object, idx, v);
+        return v;
+    }
+    ZVariant readProperty(ZObject *object, int propertyIndex) override
+    {
+        if (!object || propertyIndex < 0 || propertyIndex >= object->metaObject()->propertyCount())
+            return ZVariant();
+        ZVariant v;
+        m_eval.readProperty(object, propertyIndex, v);
+        return v;
+    }
+    ZObject *attachedObject(ZObject *carrier, const char *typeName) override
+    {
+        if (!carrier || !typeName || !m_s.doc)
+            return nullptr;
+        std::string err;
+        ResolvedType t = m_s.engine->d()->resolveType(*m_s.doc, typeName, &err);
+        return t.attachedEntry ? attachedObjectFor(carrier, t.attachedEntry, true) : nullptr;
+    }
+    int enumValue(const char *typeName, const char *key, bool *ok) override
+    {
+        if (ok)
+            *ok = false;
+        if (!typeName || !key || !m_s.doc)
+            return 0;
+        std::string err;
+        ResolvedType t = std::string_view(typeName) == "Zu" ? ResolvedType{} : m_s.engine->d()->resolveType(*m_s.doc, typeName, &err);
+        if (std::string_view(typeName) == "Zu")
+            t.meta = &kZuNamespace;
+        for (const ZMetaObject *mo : {t.meta, t.attachedEntry ? t.attachedEntry->attachedMetaObject : nullptr}) {
+            bool found = false;
+            int v = mo ? mo->enumValueForKey(key, &found) : 0;
+            if (found) {
+                if (ok)
+                    *ok = true;
+                return v;
+            }
+        }
+        return 0;
+    }
+    ZVariant callMethod(ZObject *object, const char *name, const ZVariantList &args) override
+    {
+        ZVariant out;
+        if (!object || !name || !m_eval.callMethod(object, name, args, out, nullptr))
+            return ZVariant();
+        return out;
+    }
+    void setError(const std::string &message) override
+    {
+        if (m_eval.error.empty())
+            m_eval.error = message;
+    }
+    std::string error() const { return m_eval.error; }
+
+private:
+    Evaluator m_eval;
+    const Scope &m_s;
+};
+
+ZVariant fromNative(int type, void *p)
+{
+    switch (type) {
+    case ZMetaTypeId::Double: return *static_cast<double *>(p);
+    case ZMetaTypeId::Bool: return *static_cast<bool *>(p);
+    case ZMetaTypeId::Int: return *static_cast<int *>(p);
+    case ZMetaTypeId::ZString: return *static_cast<ZString *>(p);
+    case ZMetaTypeId::ZObjectStar: return ZVariant(*static_cast<ZObject **>(p));
+    default: return *static_cast<ZVariant *>(p);
+    }
+}
+
+}  // namespace
+
+bool evaluateScript(const Scope &scope, const zml::Script &script, ZVariant *result, std::string *error)
+{
+    Evaluator ev(scope);
+    if (ev.run(script, result))
+        return true;
+    if (error)
+        *error = ev.error;
+    return false;
+}
+
+bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &entry, ZVariant *result,
+                 std::string *error)
+{
+    CompiledContext ctx(scope);
+    union Storage {
+        double d;
+        bool b;
+        int i;
+        ZObject *o;
+    } raw{};
+    ZString str;
+    ZVariant var;
+    void *slot = nullptr;
+    switch (entry.returnType) {
+    case ZMetaTypeId::Double: slot = &raw.d; break;
+    case ZMetaTypeId::Bool: slot = &raw.b; break;
+    case ZMetaTypeId::Int: slot = &raw.i; break;
+    case ZMetaTypeId::ZObjectStar: slot = &raw.o; break;
+    case ZMetaTypeId::ZString: slot = &str; break;
+    case ZMetaTypeId::Void: slot = nullptr; break;
+    default: slot = &var; break;
+    }
+    entry.function(&ctx, slot, nullptr);
+    if (!ctx.error().empty()) {
+        if (error)
+            *error = ctx.error();
+        return false;
+    }
+    if (result) {
+        if (!slot)
+            *result = ZVariant();
+        else if (entry.returnType == ZMetaTypeId::ZString)
+            *result = str;
+        else if (slot == &var)
+            *result = var;
+        else
+            *result = fromNative(entry.returnType, slot);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Value types of the platform: fonts.
+
+namespace {
+const ZZmlPrivate::ValueTypeMember kFontMembers[] = {
+    {"family", [](const ZVariant &v) { return ZVariant(v.toFont().family()); },
+     [](ZVariant &v, const ZVariant &m) {
+         ZFont f = v.toFont();
+         f.setFamily(m.toString().toStdString());
+         v = f;
+         return true;
+     }},
+    {"pixelSize", [](const ZVariant &v) { return ZVariant(v.toFont().pixelSize()); },
+     [](ZVariant &v, const ZVariant &m) {
+         bool ok = false;
+         int px = m.toInt(&ok);
+         if (!ok || px <= 0)
+             return false;
+         ZFont f = v.toFont();
+         f.setPixelSize(px);
+         v = f;
+         return true;
+     }},
+    {"weight", [](const ZVariant &v) { return ZVariant(v.toFont().weight()); },
+     [](ZVariant &v, const ZVariant &m) {
+         bool ok = false;
+         int w = m.toInt(&ok);
+         if (!ok || w < 1 || w > 1000)
+             return false;
+         ZFont f = v.toFont();
+         f.setWeight(w);
+         v = f;
+         return true;
+     }},
+    {"bold", [](const ZVariant &v) { return ZVariant(v.toFont().bold()); },
+     [](ZVariant &v, const ZVariant &m) {
+         ZFont f = v.toFont();
+         f.setWeight(m.toBool() ? ZFont::Bold : ZFont::Normal);
+         v = f;
+         return true;
+     }},
+    {"italic", [](const ZVariant &v) { return ZVariant(v.toFont().italic()); },
+     [](ZVariant &v, const ZVariant &m) {
+         ZFont f = v.toFont();
+         f.setItalic(m.toBool());
+         v = f;
+         return true;
+     }},
+};
+}  // namespace
+
+void registerBuiltinValueTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (!valueType(ZMetaTypeId::ZFont))
+        zmlRegisterValueType(ZMetaTypeId::ZFont, kFontMembers, 5);
+}
+
+}  // namespace ZZmlInternal

@@ -1,0 +1,322 @@
+// Internals of the ZML engine shared by its source files.
+#pragma once
+
+#include "zmlast.h"
+#include "zmlengine.h"
+
+#include <zglobal.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ZZmlInternal {
+
+// ---------------------------------------------------------------------------
+// The process-wide registry (zmlregister.cpp)
+
+struct TypeEntry {
+    int id = -1;
+    bool alive = true;
+    std::string uri;
+    std::string name;
+    int major = 0;
+    int minor = 0;
+    const ZMetaObject *metaObject = nullptr;
+    int objectSize = 0;
+    void (*create)(void *, void *) = nullptr;
+    void *userdata = nullptr;
+    ZObject *(*attached)(ZObject *) = nullptr;
+    const ZMetaObject *attachedMetaObject = nullptr;
+    int parserStatusCast = -1;
+    int valueSourceCast = -1;
+    int valueInterceptorCast = -1;
+    std::string uncreatableReason;  // empty: creatable when `create` is set
+};
+
+struct SingletonEntry {
+    int id = -1;
+    bool alive = true;
+    std::string uri;
+    std::string name;
+    int major = 0;
+    int minor = 0;
+    const ZMetaObject *metaObject = nullptr;
+    ZObject *(*factory)(ZZmlEngine *) = nullptr;
+};
+
+struct ModuleEntry {
+    std::set<std::pair<int, int>> versions;
+    std::vector<void (*)()> registerFunctions;
+    std::set<void (*)()> called;
+};
+
+struct Registry {
+    std::vector<std::unique_ptr<TypeEntry>> types;
+    std::vector<std::unique_ptr<SingletonEntry>> singletons;
+    std::map<std::string, ModuleEntry> modules;
+    std::vector<ZZmlPrivate::UnitCacheHookRecord> hooks;
+    std::unordered_map<int, ZZmlPrivate::ValueTypeRecord> valueTypes;
+};
+Registry &registry();
+
+// Runs the pending registration functions of a module (once each).
+void ensureModuleRegistered(const std::string &uri);
+bool moduleIsRegistered(const std::string &uri);
+// The best native type `name` of `uri` for an import version (-1: the latest).
+const TypeEntry *findNativeType(const std::string &uri, const std::string &name, int major, int minor);
+const SingletonEntry *findSingleton(const std::string &uri, const std::string &name, int major, int minor);
+const TypeEntry *typeForMetaObject(const ZMetaObject *mo);
+const ZZmlPrivate::ValueTypeRecord *valueType(int typeId);
+
+// ---------------------------------------------------------------------------
+// Modules and documents
+
+struct DocTypeLine {
+    std::string name;
+    int major = 0;
+    int minor = 0;
+    std::string file;
+    bool singleton = false;
+    bool internal = false;
+};
+
+// What a module definition file (or the native registry) says about a module.
+struct ModuleInfo {
+    std::string uri;
+    bool fromDirectory = false;  // a zmldir was found
+    std::string directory;       // where the zmldir was (URL, with a trailing '/')
+    std::string preferred;       // `prefer`: where the documents are read from
+    std::vector<DocTypeLine> types;
+    std::vector<std::pair<std::string, std::string>> autoImports;  // uri, version text ("auto" or a version)
+    std::vector<std::string> depends;
+    std::vector<std::string> plugins;
+    std::string classname;
+    std::string typeinfo;
+    std::string linktarget;
+    bool isNative = false;
+};
+
+struct ResolvedType {
+    enum Kind { None, Native, Document, Inline, ComponentType, ObjectType, Singleton, Namespace } kind = None;
+    const TypeEntry *native = nullptr;          // Native
+    const SingletonEntry *singleton = nullptr;  // Singleton
+    std::shared_ptr<struct DocumentData> doc;   // Document (the type's document), Inline (the declaring one)
+    const zml::ObjectDef *def = nullptr;        // Inline: the component's object
+    int importIndex = -1;                       // Namespace: the qualified import
+    std::string name;
+    // The meta-object for enumerations and `as` (the native base for documents),
+    // and the registry entry whose attached properties the name gives access to.
+    const ZMetaObject *meta = nullptr;
+    const TypeEntry *attachedEntry = nullptr;
+    // The version of the import the type came through (major * 256 + minor), or -1
+    // for an unversioned import: members of a higher revision are hidden from it.
+    int importVersion = -1;
+};
+
+struct ResolvedImport {
+    zml::Import imp;
+    std::shared_ptr<ModuleInfo> module;  // module imports
+    std::string directory;               // directory imports (URL with trailing '/')
+    bool failed = false;
+    std::string error;                   // why it failed
+};
+
+struct Binding;
+
+// An invokable chosen for a call site: cached in the call's node.
+struct MethodChoice {
+    enum : int { EnumParameter = -1 };
+    int method = -1;
+    int argc = 0;
+    std::vector<int> parameterTypes;  // meta-types; EnumParameter for enumerations
+};
+
+// A loaded document: its tree (shared by every instance) and what was resolved for it.
+struct DocumentData {
+    ZZmlEngine *engine = nullptr;
+    std::shared_ptr<zml::Document> doc;
+    std::string url;
+    std::string directory;  // URL of its directory, trailing '/'
+    std::string fileName;   // for messages
+    std::vector<ResolvedImport> imports;
+    bool importsResolved = false;
+    std::string importError;
+    std::map<std::string, const zml::ObjectDef *, std::less<>> inlineComponents;
+    std::map<std::string, ResolvedType, std::less<>> typeCache;
+    std::deque<ZVariant> refCache;  // script references cached in expression nodes
+    std::deque<MethodChoice> methodCache;  // invokables chosen at call sites
+    std::map<int, const ZZmlPrivate::CompiledBindingEntry *> compiled;  // by function index
+    bool fromUnit = false;
+    bool bound = false;  // pragma ComponentBehavior: Bound
+    // Shapes: merged dynamic meta-objects per (base shape, object)
+    std::map<std::pair<const void *, const zml::ObjectDef *>, std::unique_ptr<ZDynamicMetaObject>> shapes;
+    std::map<const ZDynamicMetaObject *, std::string> shapeDefaults;  // declared default property per shape
+};
+
+// ---------------------------------------------------------------------------
+// Per object data
+
+struct Interceptor {
+    int property;
+    ZZmlPropertyValueInterceptor *interceptor;
+    ZPointer<ZObject> owner;
+};
+
+struct ObjectData : ZObject::ExtraData {
+    ZZmlEngine *engine = nullptr;
+    std::shared_ptr<DocumentData> doc;      // the outermost document that declared it
+    std::shared_ptr<ZZmlContext> context;   // that document's context
+    zml::Location loc;
+    std::vector<std::shared_ptr<DocumentData>> documentTypes;  // document types it is an instance of
+    std::vector<std::shared_ptr<Binding>> bindings;            // bindings writing this object
+    std::vector<Interceptor> interceptors;
+    std::vector<std::shared_ptr<ZZmlContext>> ownedContexts;  // contexts of documents it is the root of
+    std::vector<ZZmlScriptValue> customAssignments;          // for types with ZML.CustomAssignments
+    ~ObjectData() override;
+};
+ObjectData *objectData(const ZObject *object);
+ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine);
+
+// ---------------------------------------------------------------------------
+// Bindings
+
+struct Dependency {
+    ZObject *sender = nullptr;
+    int signal = -1;
+    ZConnection connection;
+};
+
+// Where a write comes from, for its warnings; formatted only when one is given.
+struct WriteSite {
+    WriteSite(const std::string &t) : text(&t) {}
+    WriteSite(const DocumentData *d, zml::Location l) : doc(d), loc(l) {}
+    const std::string *text = nullptr;
+    const DocumentData *doc = nullptr;
+    zml::Location loc;
+    std::string str() const;
+};
+
+// What a write needs to know of a property, kept by bindings between writes.
+struct PropertyInfo {
+    const ZMetaObject *metaObject = nullptr;
+    int typeId = 0;
+    bool isEnum = false;
+};
+
+struct Binding : std::enable_shared_from_this<Binding> {
+    ZObject *target = nullptr;
+    int property = -1;            // absolute index on the target
+    std::string valueMember;      // for value-type groups ("color" of icon.color)
+    const zml::Script *script = nullptr;
+    std::shared_ptr<DocumentData> doc;
+    std::shared_ptr<ZZmlContext> context;
+    ZPointer<ZObject> scope;
+    const ZZmlPrivate::CompiledBindingEntry *compiled = nullptr;
+    std::vector<Dependency> deps;
+    bool updating = false;
+    bool removed = false;
+    PropertyInfo info;
+
+    ~Binding();
+    void update();
+    void disconnectAll();
+    void setDependencies(std::vector<std::pair<ZObject *, int>> &captured);
+    std::string propertyName() const;
+};
+
+// Removes the binding on (object, property[, member]) if there is one.
+bool removeBinding(ZObject *object, int property, const std::string &member = std::string());
+const Binding *findBinding(const ZObject *object, int property, const std::string &member = std::string());
+
+// Writes a value as the engine does for documents: through an interceptor if one
+// is installed, converted to the property's type. Warnings name `where`.
+bool writeProperty(ZObject *object, int property, const std::string &valueMember, const ZVariant &value,
+                   const WriteSite &where, bool useInterceptor = true, PropertyInfo *info = nullptr);
+
+// ---------------------------------------------------------------------------
+// Evaluation (zmlinterp.cpp)
+
+struct Scope {
+    ZZmlEngine *engine = nullptr;
+    DocumentData *doc = nullptr;
+    ZZmlContext *context = nullptr;
+    ZObject *scopeObject = nullptr;
+    std::vector<std::pair<ZObject *, int>> *capture = nullptr;  // dependencies, or null
+    const ZMetaMethod *signal = nullptr;  // handlers: the signal whose arguments are locals
+    ZVariant **signalArgs = nullptr;
+    const char *scriptName = nullptr;  // names the script in messages instead of the document
+};
+
+// Runs a script; false with a message (including its location) on failure.
+bool evaluateScript(const Scope &scope, const zml::Script &script, ZVariant *result, std::string *error);
+// Runs a compiled binding function of a precompiled unit.
+bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &entry, ZVariant *result,
+                 std::string *error);
+
+// The value-type registry of the built-in kinds (font, colour) is set up here.
+void registerBuiltinValueTypes();
+
+// Script-side references (types, qualifiers, built-in namespaces) carried in ZVariants.
+struct ScriptRef {
+    enum Kind { Type, Qualifier, Math, Number, Zu, Console } kind = Type;
+    ResolvedType type;
+    DocumentData *doc = nullptr;
+    int importIndex = -1;
+};
+int scriptRefTypeId();
+// The meta-type "ZZmlComponent*" (registered on first use; the engine does so when made).
+int componentTypeId();
+
+// ---------------------------------------------------------------------------
+// Engine internals (zmlengine.cpp)
+
+struct EngineData {
+    ZZmlEngine *q = nullptr;
+    std::vector<std::string> importPaths;
+    std::unique_ptr<ZZmlSourceReader> reader;
+    std::map<std::string, std::shared_ptr<DocumentData>> documents;  // by URL
+    std::vector<std::weak_ptr<DocumentData>> everyDocument;          // told when the engine goes
+    std::vector<std::shared_ptr<DocumentData>> retired;              // dropped from the cache, kept alive
+    std::map<std::string, ZZmlComponent *> components;               // by URL
+    std::map<std::string, std::shared_ptr<ModuleInfo>> modules;      // by URI
+    std::map<std::string, ZObject *> singletons;                     // "uri/name"
+    std::set<std::string> loadedPlugins;
+    ZZmlClock clock;
+    int creationDepth = 0;
+    std::set<std::pair<const DocumentData *, std::string>> resolving;  // type names being resolved
+
+    std::shared_ptr<DocumentData> loadDocument(const std::string &url, std::string *error);
+    std::shared_ptr<DocumentData> documentFromText(const std::string &source, const std::string &url, std::string *error);
+    std::shared_ptr<ModuleInfo> module(const std::string &uri, std::string *error);
+    void resolveImports(DocumentData &doc);
+    // Type resolution with an error naming what was tried.
+    ResolvedType resolveType(DocumentData &doc, const std::string &name, std::string *error);
+    // Resolution of a single (unqualified) name as a script would see it: a type or
+    // a qualifier. None when the name is no type.
+    ResolvedType resolveScriptName(DocumentData &doc, const std::string &name);
+    ResolvedType resolveInImport(DocumentData &doc, int importIndex, const std::string &name);
+    ZObject *singleton(const SingletonEntry *entry);
+    // The owning pointer of a document the engine loaded (type caches hold plain ones).
+    std::shared_ptr<DocumentData> own(const DocumentData *doc);
+    ZZmlComponent *makeComponent(const std::shared_ptr<DocumentData> &doc, const zml::ObjectDef *def,
+                                 const std::shared_ptr<ZZmlContext> &ctx, ZObject *parent);
+};
+
+void remember(DocumentData &doc, const std::string &key, const ResolvedType &t);
+
+// The attached object of a resolved type for a carrier.
+ZObject *attachedObjectFor(ZObject *carrier, const TypeEntry *type, bool create);
+
+// Helpers
+std::string locationText(const DocumentData *doc, const zml::Location &loc);
+std::string joinPath(const std::vector<std::string> &path);
+std::string directoryOf(const std::string &url);
+std::string resolveUrl(const std::string &base, const std::string &relative);
+const char *metaTypeNameOfValue(const ZVariant &v);
+
+}  // namespace ZZmlInternal

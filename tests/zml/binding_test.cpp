@@ -1,0 +1,409 @@
+// Bindings: dependency capture and re-evaluation, moving dependencies, undefined
+// resets, outside writes replacing bindings, framework writes keeping them, loops,
+// the first-evaluation order, declared properties, groups, attached objects,
+// interceptors and handlers.
+#include "zmltest.h"
+
+#include <zcolor.h>
+#include <zfont.h>
+
+#include <cmath>
+
+class ZmlBindings : public ZmlTest {};
+
+TEST_F(ZmlBindings, DependenciesAreTrackedAndMove)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    property bool useA: true
+    property int evaluations: 0
+    Item { id: a; width: 10 }
+    Item { id: c; width: 100 }
+    Item { id: b; width: root.useA ? a.width * 2 : c.width + 1 }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    ZObject *a = id(root, "a"), *b = id(root, "b"), *c = id(root, "c");
+    EXPECT_EQ(num(b->property("width")), 20);
+    zmlSetProperty(a, "width", 15);
+    EXPECT_EQ(num(b->property("width")), 30);
+    const int widthChanged = a->metaObject()->indexOfSignal("widthChanged");
+    EXPECT_EQ(a->receivers(widthChanged), 1);
+    EXPECT_EQ(c->receivers(widthChanged), 0) << "the branch not taken adds no dependency";
+    zmlSetProperty(root, "useA", false);
+    EXPECT_EQ(num(b->property("width")), 101);
+    EXPECT_EQ(a->receivers(widthChanged), 0) << "dependencies are taken afresh";
+    EXPECT_EQ(c->receivers(widthChanged), 1);
+    auto *tb = static_cast<TItem *>(b);
+    int writes = tb->writes[TItem::Width];
+    zmlSetProperty(a, "width", 1);
+    EXPECT_EQ(tb->writes[TItem::Width], writes) << "an old dependency no longer triggers";
+    zmlSetProperty(c, "width", 5);
+    EXPECT_EQ(num(b->property("width")), 6);
+}
+
+TEST_F(ZmlBindings, ConstantPropertiesAddNoDependency)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item { id: root; width: constantValue + border.width }
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(num(root->property("width")), 43);
+    auto *border = root->property("border").toObject();
+    zmlSetProperty(border, "width", 5);
+    EXPECT_EQ(num(root->property("width")), 47) << "the group's own member is a dependency";
+}
+
+TEST_F(ZmlBindings, UndefinedResets)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    property bool on: true
+    text: on ? "set" : undefined
+    Style.elevation: on ? 8 : undefined
+    property var free: on ? 1 : undefined
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(root->property("text"), ZVariant(ZString("set")));
+    EXPECT_EQ(zmlProperty(root, "Style.elevation"), ZVariant(8));
+    zmlSetProperty(root, "on", false);
+    EXPECT_EQ(root->property("text"), ZVariant(ZString()));
+    EXPECT_EQ(zmlProperty(root, "Style.elevation"), ZVariant(0));
+    EXPECT_TRUE(root->property("free").isUndefined());
+    EXPECT_TRUE(zmlHasBinding(root, "text")) << "the binding stays after a reset";
+    zmlSetProperty(root, "on", true);
+    EXPECT_EQ(root->property("text"), ZVariant(ZString("set")));
+}
+
+TEST_F(ZmlBindings, OutsideWritesReplaceBindingsFrameworkWritesDoNot)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    height: 5
+    width: height * 2
+    x: height + 1
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(num(root->property("width")), 10);
+    // The framework side writing its own state keeps the binding.
+    ZZmlProperty(root, "width").write(77);
+    EXPECT_EQ(num(root->property("width")), 77);
+    EXPECT_TRUE(zmlHasBinding(root, "width"));
+    zmlSetProperty(root, "height", 6);
+    EXPECT_EQ(num(root->property("width")), 12);
+    // An application's write replaces it.
+    EXPECT_TRUE(zmlSetProperty(root, "width", 3));
+    EXPECT_FALSE(zmlHasBinding(root, "width"));
+    zmlSetProperty(root, "height", 7);
+    EXPECT_EQ(num(root->property("width")), 3);
+    EXPECT_EQ(num(root->property("x")), 8);
+    // So does an imperative assignment in a script.
+    eval(root, "x = 1");
+    zmlSetProperty(root, "height", 9);
+    EXPECT_EQ(num(root->property("x")), 1);
+}
+
+TEST_F(ZmlBindings, LoopsAreWarnedAndStopped)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    width: height + 1
+    height: width + 1
+    Item { id: a; property bool active: b.active }
+    Item { id: b; property bool active: a.active }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_TRUE(warned("Binding loop detected for property \"")) << allWarnings();
+    EXPECT_TRUE(std::isfinite(num(root->property("width"))));
+    warnings.clear();
+    // Mutual bindings that settle are not loops: the framework side sets one.
+    ZObject *a = id(root, "a"), *b = id(root, "b");
+    ZZmlProperty(a, "active").write(true);
+    EXPECT_EQ(b->property("active"), ZVariant(true));
+    EXPECT_EQ(a->property("active"), ZVariant(true));
+    ZZmlProperty(b, "active").write(false);
+    EXPECT_EQ(a->property("active"), ZVariant(false));
+    EXPECT_FALSE(warned("Binding loop")) << allWarnings();
+}
+
+TEST_F(ZmlBindings, FailingBindingWarnsWithLocationAndKeepsTheValue)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    property var target: null
+    width: 5
+    height: target.width
+}
+)");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(warned("Test.zml:7:19: TypeError: Cannot read property 'width' of null")) << allWarnings();
+    EXPECT_EQ(num(root->property("height")), 0);
+    // The dependency on `target` was recorded although the evaluation failed.
+    zmlSetProperty(root, "target", ZVariant(root));
+    EXPECT_EQ(num(root->property("height")), 5);
+}
+
+TEST_F(ZmlBindings, FirstEvaluationOrderAndCompletion)
+{
+    TStatus::log.clear();
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    property int seen: -1
+    width: 30
+    height: width + 1
+    Component.onCompleted: seen = height
+    Status { value: root.height * 2 }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(root->property("seen"), ZVariant(31));
+    ASSERT_EQ(TStatus::log.size(), 2u);
+    EXPECT_EQ(TStatus::log[0], "begin 0") << "classBegin runs before any value is set";
+    EXPECT_EQ(TStatus::log[1], "complete 62") << "componentComplete after the first evaluation";
+}
+
+TEST_F(ZmlBindings, DeclaredPropertiesAreRealProperties)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    readonly property bool hasText: text.length > 0
+    property real ratio: 0.5
+    property color tint: "red"
+    property list<Item> items
+    property Item other
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    const ZMetaObject *mo = root->metaObject();
+    ASSERT_GE(mo->indexOfProperty("hasText"), 0);
+    EXPECT_GE(mo->indexOfSignal("hasTextChanged"), 0);
+    EXPECT_EQ(root->property("hasText"), ZVariant(false));
+    int fired = 0;
+    ZObject::connect(root, "hasTextChanged", nullptr, [&](ZVariant **) { ++fired; });
+    zmlSetProperty(root, "text", ZString("abc"));
+    EXPECT_EQ(root->property("hasText"), ZVariant(true));
+    EXPECT_EQ(fired, 1);
+    warnings.clear();
+    EXPECT_FALSE(zmlSetProperty(root, "hasText", false));
+    EXPECT_TRUE(warned("Cannot assign to read-only property \"hasText\""));
+    EXPECT_EQ(root->property("hasText"), ZVariant(true));
+    EXPECT_EQ(root->property("ratio"), ZVariant(0.5));
+    EXPECT_EQ(root->property("tint").toColor().rgba(), 0xFFFF0000u);
+    EXPECT_TRUE(root->property("other").isNull());
+    EXPECT_FALSE(zmlSetProperty(root, "tint", 5));
+}
+
+TEST_F(ZmlBindings, GroupsAttachedObjectsAndInterceptors)
+{
+    TStyle::created = 0;
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    border.width: 3
+    border.color: "red"
+    font.pixelSize: width / 10
+    font.bold: true
+    Style.elevation: 8
+    Style.roundedScale: Style.FullScale
+    height: Style.elevation * 2
+    width: 200
+    opacity: width / 400
+    Behavior on opacity { }
+    Item { id: kid; width: root.Style.elevation + Style.elevation }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    auto *border = root->property("border").toObject();
+    EXPECT_EQ(num(border->property("width")), 3);
+    EXPECT_EQ(border->property("color").toColor().rgba(), 0xFFFF0000u);
+    ZFont f = root->property("font").toFont();
+    EXPECT_EQ(f.pixelSize(), 20);
+    EXPECT_TRUE(f.bold());
+    EXPECT_EQ(TStyle::created, 2) << "one attached object per carrier, created on first use";
+    ZObject *style = zmlAttachedObject(root, "Style", false);
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->attachee(), root) << "owned by its carrier";
+    EXPECT_EQ(style->property("roundedScale"), ZVariant(255));
+    EXPECT_EQ(num(root->property("height")), 16);
+    ZObject *kid = id(root, "kid");
+    EXPECT_EQ(num(kid->property("width")), 8);
+    zmlSetProperty(style, "elevation", 2);
+    EXPECT_EQ(num(root->property("height")), 4);
+    EXPECT_EQ(num(kid->property("width")), 2);
+    // The interceptor sees the engine's writes of opacity.
+    TBehavior *behavior = nullptr;
+    for (ZObject *c : root->children())
+        if (auto *b = zobject_cast<TBehavior>(c))
+            behavior = b;
+    ASSERT_TRUE(behavior);
+    zmlSetProperty(root, "width", 100);
+    ASSERT_EQ(behavior->intercepted.size(), 2u);
+    EXPECT_EQ(num(behavior->intercepted[1]), 0.25);
+    EXPECT_EQ(num(root->property("opacity")), 0.25);
+    EXPECT_EQ(root->property("font").toFont().pixelSize(), 10);
+}
+
+TEST_F(ZmlBindings, HandlersAndSignalArguments)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    onClicked: count = count + 1
+    onCommit: { text = "row " + row; bump() }
+    onWidthChanged: x = width * 2
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    const ZMetaObject *mo = root->metaObject();
+    mo->method(mo->indexOfSignal("clicked")).invoke(root, nullptr, {});
+    mo->method(mo->indexOfSignal("clicked")).invoke(root, nullptr, {});
+    EXPECT_EQ(root->property("count"), ZVariant(2));
+    mo->method(mo->indexOfSignal("commit")).invoke(root, nullptr, {ZVariant(4)});
+    EXPECT_EQ(root->property("text"), ZVariant(ZString("row 4")));
+    EXPECT_EQ(root->property("count"), ZVariant(3));
+    zmlSetProperty(root, "width", 21);
+    EXPECT_EQ(num(root->property("x")), 42);
+}
+
+TEST_F(ZmlBindings, CreationErrors)
+{
+    struct Case {
+        const char *src;
+        const char *message;
+    } cases[] = {
+        {"import Test.Items\nItem { nosuch: 1 }", "Test.zml:2:8: Cannot assign to non-existent property \"nosuch\""},
+        {"import Test.Items\nItem { Nope.x: 1 }", "Test.zml:2:8: Nope is not a type"},
+        {"import Test.Items\nItem { Rectangle.radius: 1 }", "Test.zml:2:8: Rectangle has no attached properties"},
+        {"import Test.Items\nItem { constantValue: 1 }", "Test.zml:2:8: Cannot assign to read-only property \"constantValue\""},
+        {"import Test.Items\nItem { onNothing: 1 }", "Cannot assign to non-existent signal handler \"onNothing\""},
+        {"import Test.Items\nStyle { }", "Test.zml:2:1: Style cannot be created"},
+        {"import Test.Items\nItem { Buton { } }", "Test.zml:2:8: Buton is not a type (tried the directory"},
+        {"import Test.Items\nItem { Behavior on width { } Status on x { } }", "Status is not a property value source or interceptor"},
+        {"import Test.Items as T\nT.Item { T.Nope { } }", "T.Nope is not a type (tried import Test.Items as T)"},
+        {"import No.Such.Module\nItem { }", "module \"No.Such.Module\" is not installed"},
+        {"import Test.Items\nBehavior { Item { } Item { } }", "Cannot assign multiple objects to the default property \"animation\""},
+        {"import Test.Items\nItem { color: 5 }", "Test.zml:2:15: Unable to assign double to ZColor property \"color\""},
+    };
+    for (const Case &c : cases) {
+        warnings.clear();
+        ZObject *o = create(c.src);
+        if (o && std::string(c.message).find("Unable to assign") == std::string::npos)
+            ADD_FAILURE() << "created: " << c.src;
+        EXPECT_TRUE(warned(c.message)) << c.src << "\n" << allWarnings();
+        engine->clearComponentCache();
+    }
+}
+
+TEST_F(ZmlBindings, ObjectsMayOutliveTheEngine)
+{
+    write("Keep.zml", "import Test.Items\nItem { id: root; Item { id: a; width: 1 } height: a.width + 1; onClicked: count = 5\n"
+                      "    data: Rectangle { } }\n");
+    ZObject *root = engine->loadComponent(path("Keep.zml"))->create();
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(root->property("data").toList().size(), 2u)
+        << "one object given to a list property, then the default-property child appended";
+    ZObject *a = id(root, "a");
+    engine.reset();
+    ASSERT_TRUE(a);
+    zmlSetProperty(a, "width", 5);  // the binding no longer runs, and nothing breaks
+    EXPECT_EQ(num(root->property("height")), 2);
+    const ZMetaObject *mo = root->metaObject();
+    mo->method(mo->indexOfSignal("clicked")).invoke(root, nullptr, {});
+    EXPECT_EQ(root->property("count"), ZVariant(0));
+    delete root;
+}
+
+TEST_F(ZmlBindings, LongChainsAreCutOffNotOverflowed)
+{
+    std::string src = "import Test.Items\nItem {\n    Item { id: a0; width: 1 }\n";
+    for (int i = 1; i < 600; ++i)
+        src += "    Item { id: a" + std::to_string(i) + "; width: a" + std::to_string(i - 1) + ".width + 1 }\n";
+    src += "}\n";
+    ZObject *root = create(src);
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(num(id(root, "a599")->property("width")), 600);
+    zmlSetProperty(id(root, "a0"), "width", 2);
+    EXPECT_TRUE(warned("Binding chain too deep")) << "no stack overflow";
+    EXPECT_EQ(num(id(root, "a300")->property("width")), 302);
+}
+
+TEST_F(ZmlBindings, CustomAssignmentsAndTakenBindings)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    width: 10
+    Item { id: line; opacity: 0.5; height: root.width + 1 }
+    property var changes: Changes { target: line; opacity: root.width / 100; height: 3 }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    ZObject *changes = root->property("changes").toObject();
+    ZObject *line = id(root, "line");
+    ASSERT_EQ(changes->property("target").toObject(), line) << "its own properties are set as usual";
+    std::vector<ZZmlScriptValue> kept = zmlCustomAssignments(changes);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].path(), "opacity");
+    EXPECT_FALSE(kept[0].isLiteral());
+    EXPECT_TRUE(kept[1].isLiteral());
+    EXPECT_EQ(num(kept[0].evaluate()), 0.1);
+    EXPECT_NE(kept[0].location().find("Test.zml:7:"), std::string::npos) << kept[0].location();
+    // A state applies them: the height binding is taken off, the opacity bound.
+    const int heightIndex = line->metaObject()->indexOfProperty("height");
+    const int opacityIndex = line->metaObject()->indexOfProperty("opacity");
+    ZZmlBindingHandle saved = zmlTakeBinding(line, heightIndex);
+    ASSERT_TRUE(saved.isValid());
+    ZZmlProperty(line, heightIndex).write(kept[1].evaluate());
+    ASSERT_TRUE(kept[0].bindTo(line, opacityIndex));
+    EXPECT_EQ(num(line->property("opacity")), 0.1);
+    zmlSetProperty(root, "width", 50);
+    EXPECT_EQ(num(line->property("opacity")), 0.5) << "bound as the document would";
+    EXPECT_EQ(num(line->property("height")), 3) << "the taken binding does not run";
+    EXPECT_TRUE(zmlRestoreBinding(saved));
+    EXPECT_EQ(num(line->property("height")), 51);
+    zmlSetProperty(root, "width", 60);
+    EXPECT_EQ(num(line->property("height")), 61);
+    EXPECT_FALSE(zmlTakeBinding(line, line->metaObject()->indexOfProperty("x")).isValid());
+}
+
+TEST_F(ZmlBindings, CompletionAndDestructionHandlers)
+{
+    write("Life.zml", R"(
+import Test.Items
+Item {
+    id: root
+    property var log: []
+    Component.onCompleted: log = ["root"]
+    Item { id: kid; Component.onCompleted: console.log("kid completed " + root.width) }
+    Component.onDestruction: console.log("root destroyed " + log.length)
+}
+)");
+    ZObject *root = engine->loadComponent(path("Life.zml"))->create();
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_TRUE(warned("kid completed 0")) << allWarnings();
+    EXPECT_EQ(root->property("log").toList().size(), 1u);
+    warnings.clear();
+    delete root;
+    EXPECT_TRUE(warned("root destroyed 1")) << allWarnings();
+}

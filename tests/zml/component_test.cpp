@@ -1,0 +1,311 @@
+// Components, delegates, required properties, ids per context, document types with
+// layered assignments, module definition files in a directory and in a resource
+// bundle, and precompiled units handed in by a unit-cache hook.
+#include "zmltest.h"
+
+#include <zmlparser.h>
+#include <zmlunit.h>
+
+#include <rccbundle.h>
+#include <zresource.h>
+
+class ZmlComponents : public ZmlTest {};
+
+TEST_F(ZmlComponents, ComponentsCreateInTheirContext)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    width: 50
+    property Component plain: Item { width: root.width + 1 }
+    property Component explicit: Component { id: comp; Item { width: index * 10; required property int index } }
+    delegate: Rectangle { radius: root.width / 10 }
+    component Fancy: Rectangle { radius: 4; width: root.width }
+    Fancy { id: fancy }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    auto *plain = static_cast<ZZmlComponent *>(root->property("plain").toObject());
+    ASSERT_TRUE(plain);
+    ZObject *p = plain->create(root);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(num(p->property("width")), 51) << "`root` resolves in the creation context";
+    zmlSetProperty(root, "width", 60);
+    EXPECT_EQ(num(p->property("width")), 61);
+
+    auto *explicitComp = static_cast<ZZmlComponent *>(root->property("explicit").toObject());
+    ASSERT_TRUE(explicitComp);
+    EXPECT_EQ(eval(root, "comp").toObject(), explicitComp) << "an explicit Component has its id";
+    warnings.clear();
+    EXPECT_FALSE(explicitComp->create(root));
+    EXPECT_TRUE(warned("Required property index was not initialized")) << allWarnings();
+    ZObject *withIndex = explicitComp->create(root, {{"index", ZVariant(3)}});
+    ASSERT_TRUE(withIndex);
+    EXPECT_EQ(num(withIndex->property("width")), 30) << "required properties come before the first evaluation";
+
+    auto *delegate = static_cast<ZZmlComponent *>(root->property("delegate").toObject());
+    ASSERT_TRUE(delegate) << "an object given to a Component property becomes a component";
+    ZObject *d = delegate->create(root);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(num(d->property("radius")), 6);
+
+    ZObject *fancy = id(root, "fancy");
+    ASSERT_TRUE(fancy);
+    EXPECT_EQ(num(fancy->property("radius")), 4);
+    EXPECT_EQ(num(fancy->property("width")), 60);
+}
+
+TEST_F(ZmlComponents, ContextObjectsAndBoundComponents)
+{
+    ZObject *root = create(R"(
+pragma ComponentBehavior: Bound
+import Test.Items
+Item {
+    id: control
+    property Component cell: Item { text: "r" + row + " " + control.width }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    auto *cell = static_cast<ZZmlComponent *>(root->property("cell").toObject());
+    EXPECT_TRUE(cell->isBound());
+    // A view hands `row` through a context object.
+    ZObject *rowHolder = create("import Test.Items\nItem { property int row: 7 }", "Row.zml");
+    auto ctx = std::make_shared<ZZmlContext>(cell->creationContext());
+    ctx->setContextObject(rowHolder);
+    ZObject *c = cell->createWithContext(ctx, root);
+    ASSERT_TRUE(c) << allWarnings();
+    EXPECT_EQ(c->property("text"), ZVariant(ZString("r7 0")));
+    zmlSetProperty(rowHolder, "row", 8);
+    EXPECT_EQ(c->property("text"), ZVariant(ZString("r8 0")));
+}
+
+TEST_F(ZmlComponents, DocumentTypesLayerTheirAssignments)
+{
+    write("Button.zml", R"(
+import Test.Items
+Item {
+    id: control
+    readonly property bool hasText: text.length > 0
+    width: height * 2
+    count: 7
+    Style.elevation: enabled ? 2 : 8
+    Rectangle { id: inner; width: control.width }
+}
+)");
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: control
+    Button { id: b1; height: 5 }
+    Button { id: b2; height: 5; width: 1; count: 3; text: "x"; Style.elevation: 4 }
+}
+)",
+                           "Main.zml");
+    ASSERT_TRUE(root) << allWarnings();
+    ZObject *b1 = id(root, "b1"), *b2 = id(root, "b2");
+    ASSERT_TRUE(b1 && b2);
+    EXPECT_EQ(num(b1->property("width")), 10) << "the document's binding";
+    EXPECT_EQ(num(b2->property("width")), 1) << "the instance's value replaces it";
+    EXPECT_EQ(b2->property("count"), ZVariant(3));
+    EXPECT_EQ(b1->property("count"), ZVariant(7));
+    EXPECT_EQ(zmlProperty(b2, "Style.elevation"), ZVariant(4));
+    zmlSetProperty(b2, "height", 100);
+    EXPECT_EQ(num(b2->property("width")), 1);
+    EXPECT_EQ(b2->property("hasText"), ZVariant(true));
+    EXPECT_EQ(id(root, "control"), root) << "ids live in each document's own context";
+    ZObject *inner = b1->property("data").toList().at(0).toObject();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(num(inner->property("width")), 10) << "the document's bindings see its own ids";
+    EXPECT_EQ(eval(b1, "control").toObject(), root) << "outside, names resolve where the object was declared";
+    EXPECT_EQ(eval(root, "b1 as Button").toObject(), b1);
+    EXPECT_TRUE(eval(root, "control as Button").isNull());
+    EXPECT_TRUE(zmlDeclarationLocation(b1).find("Main.zml:5:5") == 0) << zmlDeclarationLocation(b1);
+}
+
+TEST_F(ZmlComponents, ModulesFromADirectory)
+{
+    write("imports/My/Controls/zmldir", R"(
+module My.Controls
+plugin mycontrolsplugin
+classname MyControlsPlugin
+typeinfo plugins.zmltypes
+depends Test.Items auto
+import Test.Items auto
+# two versions of one type
+Button 1.0 Button1.zml
+Button 2.0 Button.zml
+bogus line here
+)");
+    write("imports/My/Controls/Button1.zml", "import Test.Items\nItem { width: 1 }\n");
+    write("imports/My/Controls/Button.zml", "import Test.Items\nItem { width: 2; ScrollBar { id: bar } property var bar: bar }\n");
+    write("imports/My/Controls/ScrollBar.zml", "import Test.Items\nRectangle { radius: 9 }\n");
+    engine->addImportPath(path("imports"));
+    ZObject *latest = create("import My.Controls\nButton { }", "A.zml");
+    ASSERT_TRUE(latest) << allWarnings();
+    EXPECT_EQ(num(latest->property("width")), 2);
+    EXPECT_TRUE(warned("zmldir:11: unknown line: bogus line here")) << allWarnings();
+    ZObject *bar = latest->property("bar").toObject();
+    ASSERT_TRUE(bar) << "a document finds the document beside it";
+    EXPECT_EQ(num(bar->property("radius")), 9);
+    ZObject *old = create("import My.Controls 1.0\nButton { }", "B.zml");
+    ASSERT_TRUE(old) << allWarnings();
+    EXPECT_EQ(num(old->property("width")), 1);
+    ZObject *fallback = create("import My.Controls\nRectangle { radius: 3 }", "C.zml");
+    ASSERT_TRUE(fallback) << "types the module does not declare come from its fallback import";
+    warnings.clear();
+    EXPECT_FALSE(create("import My.Controls\nButon { }", "D.zml"));
+    EXPECT_TRUE(warned("Buton is not a type (tried the directory")) << allWarnings();
+    EXPECT_TRUE(warned("import My.Controls)")) << allWarnings();
+}
+
+namespace {
+std::string g_unitBytes;
+ZZmlPrivate::CompiledBindingEntry g_table[2];
+ZZmlPrivate::PrecompiledUnitRecord g_record;
+int g_calls = 0;
+
+void compiledWidth(ZZmlCompiledContext *ctx, void *result, void **)
+{
+    ++g_calls;
+    double h = ctx->readProperty(ctx->scopeObject(), "height").toDouble();
+    bool ok = false;
+    int full = ctx->enumValue("Style", "FullScale", &ok);
+    ZObject *style = ctx->attachedObject(ctx->scopeObject(), "Style");
+    int padding = ctx->callMethod(style, "padding", {ZVariant(true), ZVariant(false)}).toInt();  // 4
+    bool self = ctx->idObject("hooked") == ctx->scopeObject() && ctx->lookup("hooked").toObject() == ctx->scopeObject();
+    if (result)
+        *static_cast<double *>(result) = h * 10 + (ok ? full : -1) + padding + (self ? 0 : 1000);
+}
+
+const ZZmlPrivate::PrecompiledUnitRecord *lookup(const ZUrl &url)
+{
+    if (url.scheme() == "zrc" && url.path() == "/zu/zml/My/Res/Hooked.zml")
+        return &g_record;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(ZmlComponents, ModulesFromResourcesAndPrecompiledUnits)
+{
+    const std::string hooked = "import Test.Items\nItem {\n    id: hooked\n    height: 2\n    width: height + 1\n    x: width + 1\n}\n";
+    std::vector<zurcc::Entry> entries = {
+        {"/zu/zml/My/Res/zmldir", "module My.Res\nimport Test.Items auto\nPanel 1.0 Panel.zml\nHooked 1.0 Hooked.zml\n"},
+        {"/zu/zml/My/Res/Panel.zml", "import Test.Items\nRectangle { radius: 12 }\n"},
+        {"/zu/zml/My/Res/Hooked.zml", hooked},
+    };
+    zurcc::Tables tables;
+    std::string err;
+    ASSERT_TRUE(zurcc::buildTables(entries, &tables, &err)) << err;
+    ASSERT_TRUE(zRegisterResourceData(3, tables.tree.data(), tables.names.data(), tables.data.data()));
+
+    ZObject *panel = create("import My.Res\nPanel { }", "P.zml");
+    ASSERT_TRUE(panel) << allWarnings();
+    EXPECT_EQ(num(panel->property("radius")), 12);
+
+    // The unit of Hooked.zml with a compiled function for `width` (script 1).
+    zml::ParseError perr;
+    auto doc = zml::parseDocument(hooked, "Hooked.zml", &perr);
+    ASSERT_TRUE(doc);
+    g_unitBytes = zml::writeUnit(*doc);
+    g_table[0].functionIndex = 1;
+    g_table[0].returnType = ZMetaTypeId::Double;
+    g_table[0].function = &compiledWidth;
+    g_record.unit = g_unitBytes.data();
+    g_record.bindings = g_table;
+    ZZmlPrivate::UnitCacheHookRecord hook{0, &lookup};
+    ASSERT_GE(ZZmlPrivate::zmlregister(ZZmlPrivate::UnitCacheHookRegistration, &hook), 0);
+    g_calls = 0;
+    ZObject *h = create("import My.Res\nHooked { }", "H.zml");
+    ZZmlPrivate::zmlunregister(ZZmlPrivate::UnitCacheHookRegistration, &lookup);
+    ASSERT_TRUE(h) << allWarnings();
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(num(h->property("width")), 279) << "the compiled function ran";
+    EXPECT_EQ(num(h->property("x")), 280) << "the other bindings run from the unit";
+    zmlSetProperty(h, "height", 3);
+    EXPECT_EQ(num(h->property("width")), 289) << "the compiled function's reads are dependencies";
+    EXPECT_EQ(g_calls, 2);
+
+    // A unit that does not match the text is not used.
+    engine->clearComponentCache();
+    auto stale = zml::parseDocument(hooked + "// changed\n", "Hooked.zml", &perr);
+    g_unitBytes = zml::writeUnit(*stale);
+    g_record.unit = g_unitBytes.data();
+    ASSERT_GE(ZZmlPrivate::zmlregister(ZZmlPrivate::UnitCacheHookRegistration, &hook), 0);
+    warnings.clear();
+    ZObject *h2 = create("import My.Res\nHooked { }", "H2.zml");
+    ZZmlPrivate::zmlunregister(ZZmlPrivate::UnitCacheHookRegistration, &lookup);
+    ASSERT_TRUE(h2);
+    EXPECT_TRUE(warned("does not match the document's text")) << allWarnings();
+    EXPECT_EQ(num(h2->property("width")), 3);
+
+    zUnregisterResourceData(3, tables.tree.data(), tables.names.data(), tables.data.data());
+}
+
+TEST_F(ZmlComponents, RevisionsQualifiedAttachedAndEnumerationsThroughDocuments)
+{
+    warnings.clear();
+    EXPECT_FALSE(create("import Test.Items 1.0\nItem { implicitWidth: 3 }", "R1.zml"));
+    EXPECT_TRUE(warned("R1.zml:2:8: Cannot assign to non-existent property \"implicitWidth\"")) << allWarnings();
+    ZObject *r2 = create("import Test.Items 1.1\nItem { implicitWidth: 3 }", "R2.zml");
+    ASSERT_TRUE(r2) << allWarnings();
+    EXPECT_EQ(num(r2->property("implicitWidth")), 3);
+    EXPECT_TRUE(create("import Test.Items\nItem { implicitWidth: 3 }", "R3.zml")) << "no version: the latest";
+    warnings.clear();
+    EXPECT_FALSE(create("import Test.Items 1.7\nItem { }", "R4.zml"));
+    EXPECT_TRUE(warned("module \"Test.Items\" version 1.7 is not installed")) << allWarnings();
+
+    write("Knob.zml", "import Test.Items\nItem { mode: Item.Large }\n");
+    ZObject *q = create(R"(
+import Test.Items as T
+T.Item {
+    id: control
+    T.Style.elevation: 5
+    width: T.Style.elevation * 2
+    property int large: Knob.Large
+    property bool same: mode === Knob.Small
+    Knob { id: knob; count: knob.mode }
+}
+)",
+                        "Q.zml");
+    ASSERT_TRUE(q) << allWarnings();
+    EXPECT_EQ(zmlProperty(q, "T.Style.elevation"), ZVariant(5));
+    EXPECT_EQ(num(q->property("width")), 10);
+    EXPECT_EQ(q->property("large"), ZVariant(2)) << "a template enumeration named through a document type";
+    EXPECT_EQ(q->property("same"), ZVariant(true));
+    EXPECT_EQ(id(q, "knob")->property("count"), ZVariant(2));
+}
+
+TEST_F(ZmlComponents, PreferredLocationAndBrokenDocuments)
+{
+    write("imports/Pref/Mod/zmldir", "module Pref.Mod\nprefer ../../../docs/\nThing 1.0 Thing.zml\nBroken 1.0 Broken.zml\n");
+    write("docs/Thing.zml", "import Test.Items\nRectangle { radius: 7 }\n");
+    write("docs/Broken.zml", "import Test.Items\nItem {\n  width: (1 +\n}\n");
+    engine->addImportPath(path("imports"));
+    ZObject *t = create("import Pref.Mod\nThing { }", "T.zml");
+    ASSERT_TRUE(t) << allWarnings();
+    EXPECT_EQ(num(t->property("radius")), 7) << "documents come from the preferred location";
+    warnings.clear();
+    EXPECT_FALSE(create("import Pref.Mod\nBroken { }", "U.zml"));
+    EXPECT_TRUE(warned("Broken.zml:4:1: Unexpected '}' in an expression")) << allWarnings();
+    warnings.clear();
+    ZZmlComponent *c = engine->loadComponent(path("docs/Broken.zml"));
+    EXPECT_EQ(c->status(), ZZmlComponent::Error);
+    EXPECT_NE(c->errorString().find("Broken.zml:4:1"), std::string::npos) << c->errorString();
+    EXPECT_FALSE(c->create());
+}
+
+TEST_F(ZmlComponents, RecursiveTypesAreErrorsNotCrashes)
+{
+    write("A.zml", "import Test.Items\nB { }\n");
+    write("B.zml", "import Test.Items\nA { }\n");
+    warnings.clear();
+    EXPECT_FALSE(create("import Test.Items\nItem { A { } }", "Main.zml"));
+    EXPECT_TRUE(warned("instantiated recursively")) << allWarnings();
+    warnings.clear();
+    EXPECT_FALSE(create("import Test.Items\nItem { component X: X { }\n X { } }", "Self.zml"));
+    EXPECT_TRUE(warned("Self.zml:3:2: X is instantiated recursively")) << allWarnings();
+    warnings.clear();
+    EXPECT_FALSE(create("import Test.Items\nItem { Self2 { } }", "Self2.zml"));
+    EXPECT_TRUE(warned("Self2.zml:2:8: object tree too deep")) << "a document holding itself";
+}
