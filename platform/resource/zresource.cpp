@@ -43,6 +43,22 @@ struct Bundle {
     }
 };
 
+// The bundle as the registration trace names it: its first file (the index is
+// unordered, so the smallest path) and the number of files.
+std::string describe(const Bundle &b)
+{
+    std::string first;
+    std::size_t files = 0;
+    for (const auto &[path, i] : b.index) {
+        if (b.isDirectory(i))
+            continue;
+        ++files;
+        if (first.empty() || path < first)
+            first = path;
+    }
+    return first + " (" + std::to_string(files) + (files == 1 ? " file)" : " files)");
+}
+
 // Never destroyed: modules unregister their bundles from exit-time handlers, which
 // may run after the destructors of this library's statics.
 std::vector<std::unique_ptr<Bundle>> &bundles()
@@ -296,6 +312,8 @@ bool zRegisterResourceData(int version, const unsigned char *tree, const unsigne
         zWarning("zRegisterResourceData: bundle refused: " + why);
         return false;
     }
+    if (zRegistrationTraceEnabled())
+        zTraceRegistration("zRegisterResourceData(" + std::to_string(version) + ") " + describe(*b));
     bundles().push_back(std::move(b));
     return true;
 }
@@ -315,6 +333,8 @@ bool zUnregisterResourceData(int version, const unsigned char *tree, const unsig
         zWarning("zUnregisterResourceData: no such bundle is registered");
         return false;
     }
+    if (zRegistrationTraceEnabled())
+        zTraceRegistration("zUnregisterResourceData(" + std::to_string(version) + ") " + describe(**it));
     list.erase(it);
     return true;
 }

@@ -6,6 +6,9 @@
 #include "zmlunit.h"
 
 #include <zglobal.h>
+#include <zpluginloader.h>
+#include <zvireostyleplugin.h>
+#include <zvireotheme.h>
 
 #ifdef ZUZML_HAVE_RESOURCE
 #include <zresource.h>
@@ -253,12 +256,11 @@ std::shared_ptr<ModuleInfo> EngineData::module(const std::string &uri, std::stri
         for (const std::string &plugin : info->plugins) {
             if (info->directory.rfind("zrc:", 0) == 0)
                 continue;
-            std::string lib = info->directory + "lib" + plugin + ".so";
-            if (loadedPlugins.count(lib) || !std::filesystem::exists(lib))
+            std::string lib = ZPluginLoader::findPlugin(plugin, {info->directory});
+            if (lib.empty() || loadedPlugins.count(lib))
                 continue;
             loadedPlugins.insert(lib);
-            if (!dlopen(lib.c_str(), RTLD_NOW | RTLD_GLOBAL))
-                zWarning("module " + uri + ": cannot load plugin " + lib + ": " + dlerror());
+            loadModulePlugin(uri, lib);
         }
     }
     ensureModuleRegistered(uri);
@@ -270,6 +272,52 @@ std::shared_ptr<ModuleInfo> EngineData::module(const std::string &uri, std::stri
     }
     modules[uri] = info;
     return info;
+}
+
+namespace {
+// Loaders of the module plugins, kept for the life of the process; at exit each
+// destroys its plugin object before closing its library.
+std::vector<std::unique_ptr<ZPluginLoader>> &pluginLoaders()
+{
+    static std::vector<std::unique_ptr<ZPluginLoader>> loaders;
+    return loaders;
+}
+
+bool runModuleRegistration(const char *uri)
+{
+    ZZmlInternal::ensureModuleRegistered(uri);
+    return true;
+}
+}  // namespace
+
+// A module's plugin, as the framework loads it: the metadata is checked from the
+// library file (a library without it, or meant for another interface or module, is
+// refused and never loaded), then the library is loaded, the plugin object obtained,
+// its types registered and, for a controls style, its theme initialised.
+void EngineData::loadModulePlugin(const std::string &uri, const std::string &lib)
+{
+    ZZmlExtensionPlugin::setModuleRegistrationRunner(&runModuleRegistration);
+    auto loader = std::make_unique<ZPluginLoader>(lib);
+    if (!loader->readMetaData())
+        return;
+    const auto &uris = loader->metaData().uris;
+    if (std::find(uris.begin(), uris.end(), uri) == uris.end()) {
+        zWarning("module " + uri + ": plugin " + lib + " is not a plugin of this module");
+        return;
+    }
+    if (!loader->load())
+        return;
+    ZObject *instance = loader->instance();
+    auto *extension = zobject_cast<ZZmlExtensionPlugin>(instance);
+    if (!extension) {
+        zWarning("module " + uri + ": plugin " + lib + " gives no ZML extension plugin object");
+        loader->unload();
+        return;
+    }
+    extension->registerTypes(uri.c_str());
+    if (auto *style = zobject_cast<ZVireoStylePlugin>(instance))
+        style->initializeTheme(ZVireoTheme::instance());
+    pluginLoaders().push_back(std::move(loader));
 }
 
 namespace {
@@ -644,8 +692,11 @@ std::shared_ptr<DocumentData> EngineData::loadDocument(const std::string &urlIn,
         return it->second;
     std::shared_ptr<DocumentData> dd;
 #ifdef ZUZML_HAVE_RESOURCE
-    // Precompiled units first: a hook that knows the URL hands its unit and table.
-    for (const auto &hook : std::vector<ZZmlPrivate::UnitCacheHookRecord>(registry().hooks)) {
+    // Precompiled units first: a hook that knows the URL hands its unit and table
+    // (unless ZML_DISABLE_UNIT_CACHE is set: then every document is read as text).
+    static const bool hooksDisabled = !zgetenv("ZML_DISABLE_UNIT_CACHE").isEmpty();
+    for (const auto &hook : hooksDisabled ? std::vector<ZZmlPrivate::UnitCacheHookRecord>()
+                                          : std::vector<ZZmlPrivate::UnitCacheHookRecord>(registry().hooks)) {
         const ZZmlPrivate::PrecompiledUnitRecord *rec = hook.lookupCachedUnit(ZUrl(ZString(url)));
         if (!rec || !rec->unit)
             continue;

@@ -286,6 +286,7 @@ struct EngineData {
     std::map<std::string, std::shared_ptr<ModuleInfo>> modules;      // by URI
     std::map<std::string, ZObject *> singletons;                     // "uri/name"
     std::set<std::string> loadedPlugins;
+    void loadModulePlugin(const std::string &uri, const std::string &lib);
     ZZmlClock clock;
     int creationDepth = 0;
     std::set<std::pair<const DocumentData *, std::string>> resolving;  // type names being resolved

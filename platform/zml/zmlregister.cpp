@@ -3,8 +3,10 @@
 #include "zmlprivate_p.h"
 
 #include <zglobal.h>
+#include <zurl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace ZZmlInternal {
@@ -109,20 +111,25 @@ void zmlRegisterModule(const char *uri, int versionMajor, int versionMinor)
         zWarning("zmlRegisterModule: invalid module or version");
         return;
     }
+    zTraceRegistration(std::string("zmlRegisterModule ") + uri + " " + std::to_string(versionMajor) + "." +
+                       std::to_string(versionMinor));
     registry().modules[uri].versions.insert({versionMajor, versionMinor});
 }
 
 ZZmlModuleRegistration::ZZmlModuleRegistration(const char *uri, void (*registerFunction)())
     : m_uri(uri), m_function(registerFunction)
 {
-    if (uri && registerFunction)
+    if (uri && registerFunction) {
+        zTraceRegistration(std::string("ZZmlModuleRegistration ") + uri);
         registry().modules[uri].registerFunctions.push_back(registerFunction);
+    }
 }
 
 ZZmlModuleRegistration::~ZZmlModuleRegistration()
 {
     if (!m_uri || !m_function)
         return;
+    zTraceRegistration(std::string("~ZZmlModuleRegistration ") + m_uri);
     auto it = registry().modules.find(m_uri);
     if (it == registry().modules.end())
         return;
@@ -157,6 +164,16 @@ int addType(const TypeRegistrationRecord &rec)
         e->name = rec.metaObject->className();
     e->major = rec.version >> 8;
     e->minor = (rec.version & 0xFF) == 0xFF ? 0 : (rec.version & 0xFF);
+    // A type registered for a major version may say it exists since an earlier one
+    // ("ZML.AddedInVersion", major * 256 + minor): imports from that version see it.
+    if (const char *added = classInfo(infoMo, "ZML.AddedInVersion")) {
+        char *end = nullptr;
+        const long v = std::strtol(added, &end, 10);
+        if (end && *end == 0 && v > 0 && v <= 0xFFFF && (v >> 8) <= e->major) {
+            e->major = static_cast<int>(v >> 8);
+            e->minor = static_cast<int>(v & 0xFF);
+        }
+    }
     e->metaObject = rec.metaObject;
     e->objectSize = rec.objectSize;
     e->create = rec.create;
@@ -190,9 +207,16 @@ int zmlregister(RegistrationKind kind, void *record)
     }
     Registry &r = registry();
     switch (kind) {
-    case TypeAndRevisionsRegistration:
-        return addType(*static_cast<const TypeRegistrationRecord *>(record));
+    case TypeAndRevisionsRegistration: {
+        const auto *t = static_cast<const TypeRegistrationRecord *>(record);
+        const char *element = t->metaObject ? t->metaObject->classInfoValue("ZML.Element") : nullptr;
+        zTraceRegistration(std::string("zmlregister(7) ") + (t->uri ? t->uri : "?") + " " +
+                           (element ? element : (t->metaObject ? t->metaObject->className() : "?")) + " " +
+                           std::to_string(t->version >> 8));
+        return addType(*t);
+    }
     case UnitCacheHookRegistration: {
+        zTraceRegistration("zmlregister(6) unit-cache hook");
         const auto *h = static_cast<const UnitCacheHookRecord *>(record);
         if (h->structVersion != 0 || !h->lookupCachedUnit) {
             zWarning("zmlregister: refused a unit-cache hook of unknown structure version");
@@ -238,11 +262,20 @@ int zmlregister(RegistrationKind kind, void *record)
     return -1;
 }
 
+const PrecompiledUnitRecord *zmlFindCachedUnit(const std::string &url)
+{
+    for (const auto &hook : std::vector<UnitCacheHookRecord>(registry().hooks))
+        if (const PrecompiledUnitRecord *rec = hook.lookupCachedUnit(ZUrl(ZString(url))))
+            return rec;
+    return nullptr;
+}
+
 void zmlunregister(RegistrationKind kind, std::uintptr_t key)
 {
     Registry &r = registry();
     switch (kind) {
     case UnitCacheHookRegistration:
+        zTraceRegistration("zmlunregister(6) unit-cache hook");
         std::erase_if(r.hooks, [key](const UnitCacheHookRecord &h) {
             return reinterpret_cast<std::uintptr_t>(h.lookupCachedUnit) == key;
         });

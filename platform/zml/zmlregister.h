@@ -205,6 +205,10 @@ struct UnitCacheHookRecord {
 // is refused (a warning says why). Types: the id is the type's index in the registry.
 int zmlregister(RegistrationKind kind, void *record);
 
+// Asks the registered unit-cache hooks for a URL, as the engine does before loading
+// a document: the first record found, or null.
+const PrecompiledUnitRecord *zmlFindCachedUnit(const std::string &url);
+
 // Unregisters: kind 6 with the lookup function's address as key; kind 7 with the
 // id zmlregister returned; kind 2 likewise.
 void zmlunregister(RegistrationKind kind, std::uintptr_t key);

@@ -2,6 +2,8 @@
 // engine of the executable that loads it, from a static registration object.
 #include <zmlregister.h>
 #include <zobject.h>
+#include <zplugin.h>
+#include <zvireostyleplugin.h>
 
 namespace {
 
@@ -43,4 +45,22 @@ void registerPlugIn()
     zmlRegisterType<Gizmo>("Plug.In", 1, 0, "Gizmo");
 }
 ZZmlModuleRegistration g_registration("Plug.In", &registerPlugIn);
+
+__attribute__((section(ZU_PLUGIN_METADATA_SECTION), used)) constexpr auto kMetaData =
+    zPluginMetaDataRecord(ZPluginRequiresRelease, ZU_ZML_EXTENSION_INTERFACE_ID, "ZZmlExtensionPlugin", "Plug.In");
 }  // namespace
+
+// The plugin's entry points: its metadata and its plugin object (the base class
+// serves: registerTypes runs the module's registration).
+ZU_PLUGIN_EXPORT ZPluginMetaData zu_plugin_query_metadata_v2()
+{
+    return {kMetaData.data() + ZPluginMetaDataMagicSize, kMetaData.size() - ZPluginMetaDataMagicSize};
+}
+
+ZU_PLUGIN_EXPORT ZObject *zu_plugin_instance()
+{
+    static ZPointer<ZObject> instance;
+    if (instance.isNull())
+        instance = new ZZmlExtensionPlugin;
+    return instance.data();
+}
