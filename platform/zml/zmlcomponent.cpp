@@ -374,6 +374,9 @@ struct Layer {
 class Instantiator {
 public:
     explicit Instantiator(EngineData &e) : m_e(e) {}
+    // Initial properties the root does not declare are skipped without a warning
+    // (a view hands every delegate the same set; each declares what it needs).
+    bool skipUndeclaredInitial = false;
 
     ZObject *run(ZZmlComponent *comp, const std::shared_ptr<ZZmlContext> &parentCtx, ZObject *parent,
                  const ZVariantMap &initial)
@@ -403,7 +406,8 @@ public:
             const ZVariant &value = entry.second;
             int idx = root->metaObject()->indexOfProperty(key);
             if (idx < 0) {
-                warnAt(locationText(doc.get(), def->loc), "Cannot set non-existent property \"" + key + "\"");
+                if (!skipUndeclaredInitial)
+                    warnAt(locationText(doc.get(), def->loc), "Cannot set non-existent property \"" + key + "\"");
                 continue;
             }
             removeBinding(root, idx);
@@ -1064,7 +1068,7 @@ ZObject *ZZmlComponent::create(ZObject *parent, const ZVariantMap &initialProper
 }
 
 ZObject *ZZmlComponent::createWithContext(const std::shared_ptr<ZZmlContext> &context, ZObject *parent,
-                                          const ZVariantMap &initialProperties)
+                                          const ZVariantMap &initialProperties, CreationFlags flags)
 {
     if (m_status != Ready || !m_doc || !m_engine) {
         zmlWarning(nullptr, m_url + ": cannot create an object from a component that is not ready" +
@@ -1072,6 +1076,7 @@ ZObject *ZZmlComponent::createWithContext(const std::shared_ptr<ZZmlContext> &co
         return nullptr;
     }
     Instantiator in(*m_engine->d());
+    in.skipUndeclaredInitial = (flags & SkipUndeclaredInitialProperties) != 0;
     return in.run(this, context, parent, initialProperties);
 }
 

@@ -88,8 +88,13 @@ public:
     ZObject *create(ZObject *parent = nullptr, const ZVariantMap &initialProperties = {});
     // The same inside a given parent context (a view creating a delegate in the
     // context the delegate component was declared in, with a context object).
+    // SkipUndeclaredInitialProperties: initial properties the root does not declare
+    // are left out silently (a view hands every delegate index, model and modelData;
+    // each delegate declares the ones it needs).
+    enum CreationFlag : unsigned { NoCreationFlags = 0, SkipUndeclaredInitialProperties = 1 };
+    using CreationFlags = unsigned;
     ZObject *createWithContext(const std::shared_ptr<ZZmlContext> &context, ZObject *parent,
-                               const ZVariantMap &initialProperties = {});
+                               const ZVariantMap &initialProperties = {}, CreationFlags flags = NoCreationFlags);
 
     // The context the component was declared in (null for a whole document).
     const std::shared_ptr<ZZmlContext> &creationContext() const { return m_creationContext; }

@@ -309,3 +309,20 @@ TEST_F(ZmlComponents, RecursiveTypesAreErrorsNotCrashes)
     EXPECT_FALSE(create("import Test.Items\nItem { Self2 { } }", "Self2.zml"));
     EXPECT_TRUE(warned("Self2.zml:2:8: object tree too deep")) << "a document holding itself";
 }
+
+TEST_F(ZmlComponents, UndeclaredInitialPropertiesWarnUnlessSkipped)
+{
+    write("Delegate.zml", "import Test.Items\nItem { required property int index }\n");
+    ZZmlComponent *c = engine->loadComponent(path("Delegate.zml"));
+    ASSERT_TRUE(c->isReady()) << c->errorString();
+    const ZVariantMap initial = {{"index", ZVariant(3)}, {"modelData", ZVariant("x")}};
+    ZObject *a = c->createWithContext(nullptr, nullptr, initial, ZZmlComponent::SkipUndeclaredInitialProperties);
+    ASSERT_TRUE(a) << allWarnings();
+    EXPECT_EQ(a->property("index"), ZVariant(3));
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+    ZObject *b = c->createWithContext(nullptr, nullptr, initial);
+    ASSERT_TRUE(b);
+    EXPECT_NE(allWarnings().find("Cannot set non-existent property \"modelData\""), std::string::npos);
+    delete a;
+    delete b;
+}
