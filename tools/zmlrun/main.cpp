@@ -7,8 +7,14 @@
 #include <zglobal.h>
 #include <zobject.h>
 
+#if __has_include(<zvireoscenedriver.h>)
+#include <zvireoscenedriver.h>
+#define ZMLRUN_HAVE_SCENE 1
+#endif
+
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
@@ -27,6 +33,9 @@ const char kUsage[] =
     "                       PATH starts at the root or at an id: width, icon.width, control.Verdant.elevation\n"
     "  -a, --advance MS     advance the animation clock by MS milliseconds\n"
     "  -t, --tree           print the object tree\n"
+    "  --hover EXPR, --press EXPR, --release EXPR, --click EXPR, --focus EXPR\n"
+    "                       drive the item EXPR evaluates to as a user would (pointer at its centre,\n"
+    "                       keyboard focus); --type TEXT types text into the item with active focus\n"
     "exit status: 0 ok, 1 the document could not be loaded or created, 2 bad usage, 3 an action failed\n";
 
 std::string show(const ZVariant &v);
@@ -114,6 +123,11 @@ int main(int argc, char **argv)
             actions.push_back({'a', value("milliseconds")});
         } else if (a == "-t" || a == "--tree") {
             actions.push_back({'t', std::string()});
+        } else if (a == "--hover" || a == "--press" || a == "--release" || a == "--click" || a == "--focus") {
+            actions.push_back({a[2] == 'h' ? 'H' : a[2] == 'p' ? 'P' : a[2] == 'r' ? 'R' : a[2] == 'c' ? 'C' : 'F',
+                               value("an item")});
+        } else if (a == "--type") {
+            actions.push_back({'T', value("text")});
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "zmlrun: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -145,6 +159,14 @@ int main(int argc, char **argv)
         return 1;
 
     int status = 0;
+#ifdef ZMLRUN_HAVE_SCENE
+    std::unique_ptr<ZVireoSceneDriver> driver;
+    auto drive = [&]() -> ZVireoSceneDriver & {
+        if (!driver)
+            driver = std::make_unique<ZVireoSceneDriver>(root);
+        return *driver;
+    };
+#endif
     for (const Action &act : actions) {
         switch (act.kind) {
         case 'e': {
@@ -182,13 +204,56 @@ int main(int argc, char **argv)
                 status = 3;
                 break;
             }
+#ifdef ZMLRUN_HAVE_SCENE
+            if (driver) {
+                driver->advance(ms);
+                break;
+            }
+#endif
             engine.clock()->advance(ms);
             break;
         }
         case 't': printTree(root, 0); break;
+        case 'H':
+        case 'P':
+        case 'R':
+        case 'C':
+        case 'F': {
+#ifdef ZMLRUN_HAVE_SCENE
+            std::string err;
+            auto *item = zobject_cast<ZVireoItem>(engine.evaluate(root, act.arg, &err).toObject());
+            if (!item) {
+                std::fprintf(stderr, "zmlrun: %s is no item%s%s\n", act.arg.c_str(), err.empty() ? "" : ": ",
+                             err.c_str());
+                status = 3;
+                break;
+            }
+            switch (act.kind) {
+            case 'H': drive().hover(item); break;
+            case 'P': drive().press(item); break;
+            case 'R': drive().release(item); break;
+            case 'C': drive().click(item); break;
+            default: drive().focus(item, ZVireo::TabFocusReason); break;
+            }
+#else
+            std::fprintf(stderr, "zmlrun: built without the scene module\n");
+            status = 3;
+#endif
+            break;
+        }
+        case 'T':
+#ifdef ZMLRUN_HAVE_SCENE
+            drive().type(act.arg);
+#else
+            status = 3;
+#endif
+            break;
         }
         std::fflush(stdout);
     }
+#ifdef ZMLRUN_HAVE_SCENE
+    driver.reset();
+#endif
     delete root;
     return status;
 }
