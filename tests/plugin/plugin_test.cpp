@@ -257,8 +257,8 @@ TEST_F(VerdantPlugin, RegistrationTraceOfALoadAndUnload)
     // Registrations of other modules (the runner's own) may come between; keep the module's.
     std::vector<std::string> mine;
     for (const auto &l : got)
-        if (l.find("Verdant") != std::string::npos || l.find("unit-cache") != std::string::npos ||
-            l.find("release ") == 0)
+        if ((l.find("Verdant") != std::string::npos && l.find("ZuVireo.Controls.Verdant.") == std::string::npos) ||
+            l.find("unit-cache") != std::string::npos || l.find("release ") == 0)
             mine.push_back(l);
     EXPECT_EQ(mine, expected) << out;
 }

@@ -1,0 +1,97 @@
+#include "zvireoicon.h"
+
+#include <zmlregister.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+const ZVireoIcon &iconOf(const ZVariant &v)
+{
+    static const ZVireoIcon empty;
+    const ZVariantUser *u = v.user();
+    if (!u || u->typeId != ZVireoIcon::typeId() || !u->data)
+        return empty;
+    return *static_cast<const ZVireoIcon *>(u->data.get());
+}
+
+// A member write makes a new value: copies of the old one may be shared.
+template <class F>
+bool modify(ZVariant &value, F &&change)
+{
+    ZVireoIcon icon = iconOf(value);
+    if (!change(icon))
+        return false;
+    value = ZVireoIcon::toVariant(icon);
+    return true;
+}
+
+bool readNumber(const ZVariant &v, double &out)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !v.isNumber() || std::isnan(d))
+        return false;
+    out = d;
+    return true;
+}
+
+const ZZmlPrivate::ValueTypeMember kMembers[] = {
+    {"name", [](const ZVariant &v) { return ZVariant(iconOf(v).name); },
+     [](ZVariant &v, const ZVariant &m) {
+         return modify(v, [&](ZVireoIcon &i) {
+             i.name = m.isNullish() ? std::string() : m.toString().toStdString();
+             return true;
+         });
+     }},
+    {"source", [](const ZVariant &v) { return ZVariant::fromUrl(iconOf(v).source); },
+     [](ZVariant &v, const ZVariant &m) {
+         return modify(v, [&](ZVireoIcon &i) {
+             i.source = m.isNullish() ? std::string() : m.urlText();
+             return true;
+         });
+     }},
+    {"width", [](const ZVariant &v) { return ZVariant(iconOf(v).width); },
+     [](ZVariant &v, const ZVariant &m) { return modify(v, [&](ZVireoIcon &i) { return readNumber(m, i.width); }); }},
+    {"height", [](const ZVariant &v) { return ZVariant(iconOf(v).height); },
+     [](ZVariant &v, const ZVariant &m) { return modify(v, [&](ZVireoIcon &i) { return readNumber(m, i.height); }); }},
+    {"color", [](const ZVariant &v) { return ZVariant(iconOf(v).color); },
+     [](ZVariant &v, const ZVariant &m) {
+         return modify(v, [&](ZVireoIcon &i) {
+             const ZColor c = m.toColor();
+             if (!c.isValid() && !m.isNullish())
+                 return false;
+             i.color = c;
+             return true;
+         });
+     }},
+};
+
+// Anything that links the library can use the group at once.
+const bool g_registered = (ZVireoIcon::registerValueType(), true);
+}  // namespace
+
+int ZVireoIcon::typeId()
+{
+    static const int id = ZMetaType::registerType("ZVireoIcon");
+    return id;
+}
+
+ZVariant ZVireoIcon::toVariant(const ZVireoIcon &icon)
+{
+    return ZVariant(ZVariantUser{typeId(), std::make_shared<ZVireoIcon>(icon)});
+}
+
+ZVireoIcon ZVireoIcon::fromVariant(const ZVariant &value, bool *ok)
+{
+    const ZVariantUser *u = value.user();
+    const bool isIcon = u && u->typeId == typeId() && u->data;
+    if (ok)
+        *ok = isIcon || value.isNullish();
+    return isIcon ? *static_cast<const ZVireoIcon *>(u->data.get()) : ZVireoIcon();
+}
+
+void ZVireoIcon::registerValueType()
+{
+    zmlRegisterValueType(typeId(), kMembers, static_cast<int>(sizeof(kMembers) / sizeof(kMembers[0])));
+}

@@ -1,0 +1,53 @@
+// ZVireoIcon: the `icon` group of the controls (name, source, size, colour), a value
+// type shared by the templates (`control.icon`) and IconLabel (`icon: control.icon`).
+//
+// In a ZVariant an icon is a ZVariantUser of the registered type "ZVireoIcon" holding
+// an immutable ZVireoIcon; its members are registered with the engine as a value type,
+// so documents read `icon.name` and set `icon.width: 24` (each member write makes a new
+// value, so a value handed out never changes under its reader).
+#pragma once
+
+#include <zvireometa.h>
+
+#include <zcolor.h>
+#include <zvariant.h>
+
+#include <string>
+
+struct ZVireoIcon {
+    std::string name;
+    std::string source;  // the URL's text
+    double width = 0;
+    double height = 0;
+    ZColor color;  // invalid: not set
+
+    // Whether there is anything to show: a name or a source.
+    bool isEmpty() const { return name.empty() && source.empty(); }
+
+    friend bool operator==(const ZVireoIcon &a, const ZVireoIcon &b)
+    {
+        return a.name == b.name && a.source == b.source && zvSame(a.width, b.width) &&
+               zvSame(a.height, b.height) && a.color == b.color;
+    }
+
+    // The meta-type "ZVireoIcon" (registered on first use).
+    static int typeId();
+    static ZVariant toVariant(const ZVireoIcon &icon);
+    // An icon from a variant holding one; undefined and null give the empty icon.
+    // Anything else: the empty icon and *ok false.
+    static ZVireoIcon fromVariant(const ZVariant &value, bool *ok = nullptr);
+    // Registers the members with the engine (idempotent; done when the library loads).
+    static void registerValueType();
+};
+
+template <>
+struct ZvType<ZVireoIcon> {
+    static constexpr const char *name = "ZVireoIcon";
+    static ZVariant to(const ZVireoIcon &v) { return ZVireoIcon::toVariant(v); }
+    static bool from(const ZVariant &v, ZVireoIcon &out)
+    {
+        bool ok = false;
+        out = ZVireoIcon::fromVariant(v, &ok);
+        return ok;
+    }
+};

@@ -1,0 +1,102 @@
+#include "zvireoscene.h"
+
+#include "zvireoanimation.h"
+#include "zvireohandlers.h"
+#include "zvireoitem.h"
+#include "zvireopalette.h"
+#include "zvireorectangle.h"
+#include "zvireostates.h"
+#include "zvireowindow.h"
+
+#include <zvireoattachedpropertypropagator.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+std::vector<ZVireoScene::AncestorHook> &hooks()
+{
+    static auto *v = new std::vector<ZVireoScene::AncestorHook>;
+    return *v;
+}
+
+int g_palettes = 0;
+
+ZObject *sceneAncestor(const ZObject *o)
+{
+    return ZVireoScene::ancestorOf(o);
+}
+
+// Installed when the library is loaded, so that attached objects follow the scene
+// from the first item on.
+struct Installer {
+    Installer() { ZVireoScene::installAncestorFunction(); }
+} g_installer;
+}  // namespace
+
+namespace ZVireoScene {
+
+void addAncestorHook(AncestorHook hook)
+{
+    if (hook && std::find(hooks().begin(), hooks().end(), hook) == hooks().end())
+        hooks().push_back(hook);
+}
+
+void removeAncestorHook(AncestorHook hook)
+{
+    std::erase(hooks(), hook);
+}
+
+ZObject *ancestorOf(const ZObject *o)
+{
+    if (!o)
+        return nullptr;
+    for (AncestorHook h : hooks())
+        if (ZObject *a = h(o))
+            return a;
+    if (const auto *item = zobject_cast<ZVireoItem>(o)) {
+        if (ZVireoItem *p = item->parentItem())
+            return p;
+        if (ZVireoWindow *w = item->window(); w && w->contentItem() == item)
+            return w;
+    }
+    return o->parent();
+}
+
+void installAncestorFunction()
+{
+    ZVireoAttachedPropertyPropagator::setAncestorFunction(&sceneAncestor);
+}
+
+bool palettesInUse()
+{
+    return g_palettes > 0;
+}
+
+void notePaletteCreated()
+{
+    ++g_palettes;
+}
+
+void paletteSubtreeChanged(ZVireoItem *item, int role, bool includeSelf)
+{
+    if (!item || !g_palettes)
+        return;
+    std::vector<std::pair<ZVireoItem *, bool>> stack{{item, includeSelf}};
+    while (!stack.empty()) {
+        auto [i, self] = stack.back();
+        stack.pop_back();
+        if (self) {
+            ZVireoPalette *p = i->existingPalette();
+            if (p && role >= 0 && p->isSet(static_cast<ZVireoPalette::Role>(role)))
+                continue;  // this subtree takes the role from here
+            if (p)
+                p->inheritedChanged(role);
+            zvNotify(i, ZVireoItem::PaletteChanged);
+        }
+        for (ZVireoItem *c : i->childItems())
+            stack.push_back({c, true});
+    }
+}
+
+}  // namespace ZVireoScene
