@@ -36,12 +36,14 @@ std::string show(const ZVariant &v)
     return v.toString().toStdString();
 }
 
-void collect(ZObject *o, std::vector<ZObject *> *out)
+// The controls the application document names (objects of the documents inside
+// them may carry names of their own).
+void collect(ZObject *o, const std::string &document, std::vector<ZObject *> *out)
 {
-    if (!o->objectName().empty())
+    if (!o->objectName().empty() && zmlDeclarationLocation(o).rfind(document + ":", 0) == 0)
         out->push_back(o);
     for (ZObject *c : o->children())
-        collect(c, out);
+        collect(c, document, out);
 }
 
 std::string typeName(const ZObject *o)
@@ -52,11 +54,11 @@ std::string typeName(const ZObject *o)
     return mo->className();
 }
 
-void printControls(ZObject *root, const char *heading)
+void printControls(ZObject *root, const std::string &document, const char *heading)
 {
     std::printf("== %s\n", heading);
     std::vector<ZObject *> controls;
-    collect(root, &controls);
+    collect(root, document, &controls);
     for (ZObject *c : controls) {
         std::printf("%-22s %-18s", c->objectName().c_str(), typeName(c).c_str());
         auto field = [&](const char *label, const char *path) {
@@ -110,10 +112,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: the application could not be created\n", file.c_str());
         return 1;
     }
-    printControls(root, "light theme");
+    const std::string document = file.substr(file.find_last_of('/') + 1);
+    printControls(root, document, "light theme");
     if (!zmlSetProperty(root, "Verdant.theme", ZVariant(1)))
         return 1;
-    printControls(root, "dark theme");
+    printControls(root, document, "dark theme");
     delete root;
     return 0;
 }
