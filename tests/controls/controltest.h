@@ -49,11 +49,13 @@ protected:
     // A value by variant: the Normal one, or the Dense one in the Dense run.
     static double byVariant(double normal, double denseValue) { return dense() ? denseValue : normal; }
 
-    // Creates an application document; `body` goes inside a Row in an Item.
-    ZObject *create(const std::string &body, const std::string &rootSettings = std::string())
+    // Creates an application document; `body` goes inside a Row in the root object
+    // (an Item, or the given type, e.g. ApplicationWindow), `rootSettings` into the root.
+    ZObject *create(const std::string &body, const std::string &rootSettings = std::string(),
+                    const std::string &rootType = "Item")
     {
-        const std::string src = "import ZuVireo\nimport ZuVireo.Controls.Verdant\n"
-                                "Item {\n    id: root\n    width: 800\n    height: 600\n" +
+        const std::string src = "import ZuVireo\nimport ZuVireo.Controls.Verdant\n" + rootType +
+                                " {\n    id: root\n    width: 800\n    height: 600\n" +
                                 rootSettings + "\n    Row {\n        spacing: 10\n" + body + "\n    }\n}\n";
         const std::string name = "App" + std::to_string(++m_count) + ".zml";
         std::ofstream(dir / name) << src;

@@ -1,0 +1,132 @@
+// The containers, popups and indicators, through the engine with the plugin loaded.
+#include "controltest.h"
+
+#include <cmath>
+
+class Containers : public ControlTest {};
+
+TEST_F(Containers, PopupSizesAndItsEnterAndExitOnTheClock)
+{
+    ASSERT_TRUE(create(R"(
+        Item { width: 10; height: 10 }
+    )", R"(
+    Popup { id: empty }
+    Popup { id: sized; contentWidth: 100; contentHeight: 40 })"));
+    EXPECT_EQ(number("empty.implicitWidth"), 24);
+    EXPECT_EQ(number("empty.implicitHeight"), 24);
+    EXPECT_EQ(number("sized.implicitWidth"), 124);
+    EXPECT_EQ(number("sized.implicitHeight"), 64);
+
+    ZObject *popup = object("sized");
+    driver->open(popup);
+    driver->advance(150);
+    EXPECT_DOUBLE_EQ(number("sized.opacity"), 1);
+    EXPECT_LT(number("sized.scale"), 1);
+    driver->advance(70);
+    EXPECT_DOUBLE_EQ(number("sized.scale"), 1);
+    driver->close(popup);
+    driver->advance(150);
+    EXPECT_DOUBLE_EQ(number("sized.opacity"), 0);  // transparent while still shrinking
+    EXPECT_GT(number("sized.scale"), 0.9);
+    driver->advance(70);
+    EXPECT_NEAR(number("sized.scale"), 0.9, 1e-9);
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
+TEST_F(Containers, SeparatorAndPageIndicatorSizes)
+{
+    ASSERT_TRUE(create(R"(
+        ToolSeparator { id: vertical }
+        ToolSeparator { id: horizontal; orientation: Zu.Horizontal }
+        PageIndicator { id: none }
+        PageIndicator { id: three; count: 3 }
+    )"));
+    EXPECT_EQ(number("vertical.implicitWidth"), 25);
+    EXPECT_EQ(number("vertical.implicitHeight"), 48);
+    EXPECT_EQ(number("horizontal.implicitWidth"), 48);
+    EXPECT_EQ(number("horizontal.implicitHeight"), 25);
+    EXPECT_EQ(number("none.implicitWidth"), 12);
+    EXPECT_EQ(number("none.implicitHeight"), 12);
+    EXPECT_EQ(number("three.contentItem.implicitWidth"), 36);
+    EXPECT_EQ(number("three.contentItem.implicitHeight"), 8);
+    EXPECT_EQ(number("three.implicitWidth"), 36 + 12);
+}
+
+TEST_F(Containers, ThemeAndAccentReachPopupsAndButtonBoxes)
+{
+    ASSERT_TRUE(create(R"(
+        DialogButtonBox { id: box; standardButtons: DialogButtonBox.Ok | DialogButtonBox.Cancel }
+        ToolTip { id: tip; text: "Tip" }
+    )", R"(
+    Popup { id: popup; width: 100; height: 40 })"));
+    // The box writes its foreground from its accent; its flat buttons show it.
+    EXPECT_EQ(color("box.Verdant.foreground"), 0xFFE91E63u);
+    EXPECT_EQ(color("box.contentChildren[0].contentItem.color"), 0xFFE91E63u);
+    set("root.Verdant.accent", ZVariant(8));  // Teal, at run time, on the window
+    EXPECT_EQ(color("box.contentChildren[0].contentItem.color"), 0xFF009688u);
+    // The tool tip is dark inside a light window.
+    EXPECT_EQ(number("tip.Verdant.theme"), 1);
+    EXPECT_EQ(number("root.Verdant.theme"), 0);
+    // A theme switch recolours an open popup's surface.
+    driver->open(object("popup"));
+    driver->advance(300);
+    EXPECT_EQ(color("popup.background.color"), 0xFFFFFFFFu);
+    set("root.Verdant.theme", ZVariant(1));
+    EXPECT_EQ(color("popup.background.color"), 0xFF424242u);
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
+TEST_F(Containers, ToolBarTextColourIsANewBarsAfterThemeSwitches)
+{
+    ASSERT_TRUE(create(R"(
+        ToolBar { id: bar }
+        ToolBar { id: own; Verdant.foreground: "#ff112233" }
+    )"));
+    EXPECT_EQ(color("bar.Verdant.foreground"), 0xFFFFFFFFu);  // on the Indigo bar
+    set("root.Verdant.theme", ZVariant(1));
+    set("root.Verdant.theme", ZVariant(0));
+    EXPECT_EQ(color("bar.Verdant.foreground"), 0xFFFFFFFFu);
+    EXPECT_EQ(color("own.Verdant.foreground"), 0xFF112233u);  // the application's own wins
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
+TEST_F(Containers, ZeroLengthScrollBarHasAFiniteMinimumSize)
+{
+    ASSERT_TRUE(create(R"(
+        ScrollBar { id: bar; width: 0; height: 0; orientation: Zu.Vertical }
+    )"));
+    EXPECT_TRUE(std::isfinite(number("bar.minimumSize")));
+    EXPECT_EQ(number("bar.minimumSize"), 0);
+}
+
+TEST_F(Containers, DrawerLayerAppearsAsSoonAsItMoves)
+{
+    ASSERT_TRUE(create(R"(
+        Item { width: 10; height: 10 }
+    )", R"(
+    Drawer { id: drawer; width: 200; height: 600 })", "ApplicationWindow"));
+    EXPECT_FALSE(flag("drawer.background.layer.enabled"));
+    driver->open(object("drawer"));
+    driver->advance(16);
+    EXPECT_GT(number("drawer.position"), 0);
+    EXPECT_TRUE(flag("drawer.background.layer.enabled"));
+}
+
+TEST_F(Containers, ScrollViewBarsShareActivityWithoutALoop)
+{
+    ASSERT_TRUE(create(R"(
+        ScrollView {
+            id: view
+            width: 100; height: 100
+            Item { implicitWidth: 400; implicitHeight: 400 }
+        }
+    )"));
+    ZObject *vbar = object("view.ScrollBar.vertical");
+    ASSERT_TRUE(vbar);
+    EXPECT_FALSE(flag("view.ScrollBar.horizontal.active"));
+    driver->hover(vbar);
+    EXPECT_TRUE(flag("view.ScrollBar.vertical.active"));
+    EXPECT_TRUE(flag("view.ScrollBar.horizontal.active"));
+    for (const auto &w : warnings)
+        EXPECT_EQ(w.find("loop"), std::string::npos) << w;
+}
