@@ -596,7 +596,17 @@ private:
         // A capitalised name that is no property: the attached object of that type.
         if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z' && m_s.doc) {
             ResolvedType t = m_s.engine->d()->resolveScriptName(*m_s.doc, name);
-            if (t.kind != ResolvedType::None && t.kind != ResolvedType::Namespace) {
+            if (t.kind == ResolvedType::Namespace) {
+                auto ref = std::make_shared<ScriptRef>();
+                ref->kind = ScriptRef::CarrierQualifier;
+                ref->type = t;
+                ref->importIndex = t.importIndex;
+                ref->doc = m_s.doc;
+                ref->carrier = o;
+                out = makeRef(ref);
+                return true;
+            }
+            if (t.kind != ResolvedType::None) {
                 if (ZObject *a = attachedFor(o, t)) {
                     out = ZVariant(a);
                     return true;
@@ -807,6 +817,7 @@ private:
             return true;
         }
         case ScriptRef::Qualifier:
+        case ScriptRef::CarrierQualifier:
             return fail(&e, "TypeError: " + name + " is not a function");
         case ScriptRef::Type: {
             if (ref.type.kind == ResolvedType::Singleton) {
@@ -1092,6 +1103,19 @@ bool Evaluator::memberOfRef(const ScriptRef &ref, const std::string &name, ZVari
         r->doc = ref.doc;
         out = makeRef(r);
         return true;
+    }
+    case ScriptRef::CarrierQualifier: {
+        ResolvedType t = m_s.engine->d()->resolveInImport(*ref.doc, ref.importIndex, name);
+        if (t.kind == ResolvedType::None)
+            return fail(where, ref.type.name + "." + name + " is not a type");
+        ZObject *carrier = ref.carrier.data();
+        if (!carrier)
+            return fail(where, "TypeError: Cannot read " + ref.type.name + "." + name + " of a destroyed object");
+        if (ZObject *a = attachedFor(carrier, t)) {
+            out = ZVariant(a);
+            return true;
+        }
+        return fail(where, "TypeError: " + ref.type.name + "." + name + " has no attached properties");
     }
     case ScriptRef::Zu:
     case ScriptRef::Type:

@@ -263,10 +263,14 @@ void registerBuiltinValueTypes();
 
 // Script-side references (types, qualifiers, built-in namespaces) carried in ZVariants.
 struct ScriptRef {
-    enum Kind { Type, Qualifier, Math, Number, Zu, Console } kind = Type;
+    // CarrierQualifier: an import qualifier read as a member of an object
+    // (`parent.T` in `parent.T.SplitHandle.pressed`): its next member names the type
+    // whose attached object of `carrier` is meant.
+    enum Kind { Type, Qualifier, Math, Number, Zu, Console, CarrierQualifier } kind = Type;
     ResolvedType type;
     DocumentData *doc = nullptr;
     int importIndex = -1;
+    ZPointer<ZObject> carrier;
 };
 int scriptRefTypeId();
 // The meta-type "ZZmlComponent*" (registered on first use; the engine does so when made).

@@ -326,3 +326,25 @@ TEST_F(ZmlComponents, UndeclaredInitialPropertiesWarnUnlessSkipped)
     delete a;
     delete b;
 }
+
+TEST_F(ZmlComponents, QualifiedAttachedObjectOfAnotherObject)
+{
+    // `outer.Q.Style.elevation`: the attached object of a qualified type on the
+    // object the expression names, followed as it changes.
+    ZObject *root = create(R"(import Test.Items as Q
+Q.Item {
+    id: outer
+    Q.Style.elevation: 3
+    Q.Item {
+        id: inner
+        property int seen: outer.Q.Style.elevation
+    }
+})");
+    ASSERT_TRUE(root) << allWarnings();
+    ZObject *inner = engine->evaluate(root, "inner").toObject();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->property("seen"), ZVariant(3));
+    ASSERT_TRUE(zmlSetProperty(root, "Q.Style.elevation", ZVariant(5)));
+    EXPECT_EQ(inner->property("seen"), ZVariant(5));
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
