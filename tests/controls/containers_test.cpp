@@ -130,3 +130,39 @@ TEST_F(Containers, ScrollViewBarsShareActivityWithoutALoop)
     for (const auto &w : warnings)
         EXPECT_EQ(w.find("loop"), std::string::npos) << w;
 }
+
+TEST_F(Containers, ToolTipFadesThroughThreeQuartersAtHalfTime)
+{
+    ASSERT_TRUE(create(R"(
+        Item { width: 10; height: 10 }
+    )", R"(
+    ToolTip { id: tip; text: "Tip" })"));
+    ZObject *tip = object("tip");
+    driver->open(tip);
+    driver->advance(250);
+    EXPECT_NEAR(number("tip.opacity"), 0.75, 1e-9);  // ease-out: three quarters up
+    driver->advance(250);
+    EXPECT_NEAR(number("tip.opacity"), 1, 1e-9);
+    driver->close(tip);
+    driver->advance(250);
+    EXPECT_NEAR(number("tip.opacity"), 0.75, 1e-9);  // ease-in: a quarter down
+}
+
+TEST_F(Containers, ScrollIndicatorStaysWhenReactivatedAndBarMinimumSize)
+{
+    ASSERT_TRUE(create(R"(
+        ScrollIndicator { id: indicator; size: 0.5; orientation: Zu.Vertical; width: 10; height: 100 }
+        ScrollBar { id: wide; orientation: Zu.Horizontal; width: 200; height: 16 }
+        ScrollBar { id: tall; orientation: Zu.Vertical; width: 16; height: 200 }
+    )"));
+    EXPECT_DOUBLE_EQ(number("wide.minimumSize"), 0.08);
+    EXPECT_DOUBLE_EQ(number("tall.minimumSize"), 0.08);
+    set("indicator.active", ZVariant(true));
+    driver->advance(10);
+    EXPECT_DOUBLE_EQ(number("indicator.contentItem.opacity"), 0.75);
+    set("indicator.active", ZVariant(false));
+    driver->advance(300);  // within the 450 ms pause before the fade
+    set("indicator.active", ZVariant(true));
+    driver->advance(1000);
+    EXPECT_DOUBLE_EQ(number("indicator.contentItem.opacity"), 0.75);
+}
