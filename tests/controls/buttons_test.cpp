@@ -205,3 +205,62 @@ TEST_F(Buttons, WindowAccentAndThemeReachButtonsWithoutRecreatingThem)
     EXPECT_EQ(object("checkedButton.contentItem"), before);             // the same items, recoloured
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
+
+TEST_F(Buttons, ContentColourTablesOfTheOtherButtons)
+{
+    // {type, settings, expected}: each rule of the round, tool and tab buttons.
+    struct Case {
+        const char *type;
+        const char *settings;
+        ZRgb expected;
+    };
+    const Case cases[] = {
+        {"RoundButton", "enabled: false; highlighted: true", kHint},
+        {"RoundButton", "flat: true; highlighted: true", kAccent},
+        {"RoundButton", "highlighted: true", kHighlightedText},
+        {"RoundButton", "checkable: true; checked: true", kForeground},  // checked takes no part
+        {"RoundButton", "", kForeground},
+        {"ToolButton", "enabled: false; checkable: true; checked: true", kHint},
+        {"ToolButton", "checkable: true; checked: true", kAccent},
+        {"ToolButton", "highlighted: true", kAccent},
+        {"ToolButton", "flat: true", kForeground},
+        {"TabButton", "enabled: false; checked: true", kHint},
+        {"TabButton", "checked: true", kAccent},
+        {"TabButton", "", kForeground},
+    };
+    std::string body;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        body += std::string(cases[i].type) + " { id: c" + std::to_string(i) + "; text: \"x\"; " + cases[i].settings +
+                " }\n";
+    ASSERT_TRUE(create(body));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string c = "c" + std::to_string(i);
+        EXPECT_EQ(color(c + ".icon.color"), cases[i].expected) << cases[i].type << " " << cases[i].settings;
+        EXPECT_EQ(color(c + ".contentItem.color"), cases[i].expected) << cases[i].type << " " << cases[i].settings;
+    }
+    // The tab button's rule also holds while it is down.
+    ZObject *tab = object("c11");
+    driver->press(tab);
+    EXPECT_EQ(color("c11.contentItem.color"), kAccent);
+    driver->release(tab);
+}
+
+TEST_F(Buttons, SwitchIconColourTable)
+{
+    ASSERT_TRUE(create(R"(
+        Switch { id: onLight; checked: true }
+        Switch { id: onLightOff; checked: true; enabled: false }
+        Switch { id: off; checked: false }
+        Switch { id: offDisabled; checked: false; enabled: false }
+    )"));
+    const ZRgb darkened = ZColor::fromRgba(0xFFE91E63).darker(180).rgba();  // switchCheckedTrackColor / 1.8
+    EXPECT_EQ(color("onLight.icon.color"), darkened);
+    EXPECT_EQ(color("onLightOff.icon.color"), 0x611C1B1Fu);  // switchDisabledCheckedIconColor
+    EXPECT_EQ(color("off.icon.color"), 0xFFE7E0ECu);         // switchUncheckedTrackColor
+    EXPECT_EQ(color("offDisabled.icon.color"), 0x611C1B1Fu);  // switchDisabledUncheckedIconColor
+    set("root.Verdant.theme", ZVariant(1));
+    EXPECT_EQ(color("onLight.icon.color"), 0xFFFFFFFFu);     // primaryTextColor in the dark theme
+    EXPECT_EQ(color("onLightOff.icon.color"), 0x61E6E1E5u);
+    EXPECT_EQ(color("off.icon.color"), 0x0049454Fu);         // fully transparent in the dark theme
+    EXPECT_EQ(color("offDisabled.icon.color"), 0x61E6E1E5u);
+}
