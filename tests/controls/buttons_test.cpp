@@ -196,7 +196,14 @@ TEST_F(Buttons, WindowAccentAndThemeReachButtonsWithoutRecreatingThem)
     )"));
     ZObject *before = object("checkedButton.contentItem");
     EXPECT_EQ(color("checkedButton.contentItem.color"), kAccent);
+    // The change reaches the deepest style objects first, the window's last.
+    std::vector<std::string> order;
+    ZObject *buttonStyle = object("checkedButton.Verdant");
+    ZObject *windowStyle = object("root.Verdant");
+    ZObject::connect(buttonStyle, "accentChanged", nullptr, [&](ZVariant **) { order.push_back("button"); });
+    ZObject::connect(windowStyle, "accentChanged", nullptr, [&](ZVariant **) { order.push_back("window"); });
     set("root.Verdant.accent", ZVariant(8));  // Teal
+    EXPECT_EQ(order, (std::vector<std::string>{"button", "window"}));
     EXPECT_EQ(color("checkedButton.contentItem.color"), 0xFF009688u);
     EXPECT_EQ(color("checkedButton.icon.color"), 0xFF009688u);
     set("root.Verdant.theme", ZVariant(1));  // Dark
