@@ -1158,7 +1158,9 @@ bool Evaluator::memberOfRef(const ScriptRef &ref, const std::string &name, ZVari
     if (!a)
         return fail(where, "TypeError: the attached " + t.name + " object could not be created");
     int idx = a->metaObject()->indexOfProperty(name);
-    if (idx < 0) {
+    // A member of a higher revision than the import the type came through is not
+    // there for this document.
+    if (idx < 0 || (t.importVersion >= 0 && a->metaObject()->property(idx).revision() > t.importVersion)) {
         out = ZVariant();
         return true;
     }

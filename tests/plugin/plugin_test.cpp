@@ -262,3 +262,22 @@ TEST_F(VerdantPlugin, RegistrationTraceOfALoadAndUnload)
             mine.push_back(l);
     EXPECT_EQ(mine, expected) << out;
 }
+
+TEST_F(VerdantPlugin, RevisionHidesSliderDisabledColorBelowTwoFifteen)
+{
+    const char *doc = "import Test.Items\nimport ZuVireo.Controls.Verdant%s\n"
+                      "Item { property var seen: Verdant.sliderDisabledColor }\n";
+    struct Case {
+        const char *version;
+        bool visible;
+    };
+    int n = 0;
+    for (const Case &c : {Case{"", true}, Case{" 2.0", false}, Case{" 2.14", false}, Case{" 2.15", true},
+                          Case{" 6.0", true}}) {
+        char src[256];
+        std::snprintf(src, sizeof src, doc, c.version);
+        ZObject *o = create(src, "Revision" + std::to_string(++n) + ".zml");
+        ASSERT_TRUE(o) << c.version << ": " << allWarnings();
+        EXPECT_EQ(zmlProperty(o, "seen").isValid(), c.visible) << "import version" << c.version;
+    }
+}
