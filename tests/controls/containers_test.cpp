@@ -166,3 +166,29 @@ TEST_F(Containers, ScrollIndicatorStaysWhenReactivatedAndBarMinimumSize)
     driver->advance(1000);
     EXPECT_DOUBLE_EQ(number("indicator.contentItem.opacity"), 0.75);
 }
+
+TEST_F(Containers, DialogAndGroupBoxSizes)
+{
+    ASSERT_TRUE(create(R"(
+        GroupBox { id: untitled }
+        GroupBox { id: titled; label: Item { implicitWidth: 50; implicitHeight: 20 } }
+    )", R"(
+    Dialog {
+        id: dialog
+        spacing: 12
+        contentHeight: 100
+        header: Item { implicitHeight: 50 }
+        footer: Item { implicitHeight: 60 }
+    })"));
+    // Content, paddings 16 and 24, header and footer each with the spacing.
+    EXPECT_EQ(number("dialog.implicitHeight"), 100 + 16 + 24 + 62 + 72);
+    const double frame = byVariant(12, 8);
+    EXPECT_EQ(number("untitled.topPadding"), frame);
+    EXPECT_EQ(number("untitled.background.y"), 0);
+    if (!dense()) {
+        EXPECT_EQ(number("titled.topPadding"), 12 + 20 + 6);
+        EXPECT_EQ(number("titled.bottomPadding"), 12);
+        EXPECT_EQ(number("titled.background.y"), 26);
+        EXPECT_EQ(number("titled.background.height"), number("titled.height") - 26);
+    }
+}
