@@ -192,3 +192,35 @@ TEST_F(Containers, DialogAndGroupBoxSizes)
         EXPECT_EQ(number("titled.background.height"), number("titled.height") - 26);
     }
 }
+
+TEST_F(Containers, StackViewPushAndPopWithAndWithoutMirroring)
+{
+    ASSERT_TRUE(create(R"(
+        Item { width: 10; height: 10 }
+    )", R"(
+    Component { id: pageComponent; Item {} }
+    StackView { id: stack; width: 400; height: 300; initialItem: Item { id: first } }
+    StackView {
+        id: mirroredStack
+        width: 400; height: 300
+        T.LayoutMirroring.enabled: true
+        initialItem: Item { id: mirroredFirst }
+    })", "ApplicationWindow"));
+    struct Case {
+        const char *stack, *first;
+        double sign;
+    };
+    for (const Case &c : {Case{"stack", "first", 1}, Case{"mirroredStack", "mirroredFirst", -1}}) {
+        const std::string s = c.stack, f = c.first;
+        value(s + ".push(pageComponent)");
+        EXPECT_EQ(number(s + ".currentItem.x"), 200 * c.sign) << s;  // the pushed page comes in from the side
+        driver->advance(200);
+        EXPECT_EQ(number(s + ".currentItem.x"), 0) << s;
+        EXPECT_EQ(number(f + ".x"), -200 * c.sign) << s;  // the old page leaves the other way
+        value(s + ".pop()");
+        driver->advance(200);
+        EXPECT_EQ(number(f + ".x"), 0) << s;  // the page below comes back
+        EXPECT_EQ(number(s + ".depth"), 1) << s;
+    }
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}

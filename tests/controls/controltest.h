@@ -54,7 +54,7 @@ protected:
     ZObject *create(const std::string &body, const std::string &rootSettings = std::string(),
                     const std::string &rootType = "Item")
     {
-        const std::string src = "import ZuVireo\nimport ZuVireo.Controls.Verdant\n" + rootType +
+        const std::string src = "import ZuVireo\nimport ZuVireo.Templates as T\nimport ZuVireo.Controls.Verdant\n" + rootType +
                                 " {\n    id: root\n    width: 800\n    height: 600\n" +
                                 rootSettings + "\n    Row {\n        spacing: 10\n" + body + "\n    }\n}\n";
         const std::string name = "App" + std::to_string(++m_count) + ".zml";
