@@ -224,3 +224,32 @@ TEST_F(Containers, StackViewPushAndPopWithAndWithoutMirroring)
     }
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
+
+TEST_F(Containers, ScrollBarFadesAfterItsPauseAndComesBackHalfWay)
+{
+    ASSERT_TRUE(create(R"(
+        ScrollBar { id: bar; orientation: Zu.Vertical; size: 0.5; width: 16; height: 200 }
+    )"));
+    const std::string handle = "bar.contentItem.opacity";
+    EXPECT_EQ(number(handle), 0);
+    set("bar.active", ZVariant(true));
+    driver->advance(100);  // activity ends during the fade-in
+    EXPECT_GT(number(handle), 0);
+    EXPECT_LT(number(handle), 1);
+    set("bar.active", ZVariant(false));
+    driver->advance(1);
+    EXPECT_EQ(number(handle), 1);  // completed at once, then held
+    driver->advance(2400);
+    EXPECT_EQ(number(handle), 1);
+    driver->advance(49 + 125);  // half-way through the default 250 ms fade-out
+    const double halfWay = number(handle);
+    EXPECT_GT(halfWay, 0);
+    EXPECT_LT(halfWay, 1);
+    set("bar.active", ZVariant(true));  // re-activation starts from where the fade is
+    driver->advance(1);
+    EXPECT_GE(number(handle), halfWay - 0.01);
+    EXPECT_LT(number(handle), 1);
+    driver->advance(300);
+    EXPECT_EQ(number(handle), 1);
+    EXPECT_EQ(number("bar.background.opacity"), 1);
+}
