@@ -88,6 +88,11 @@ constexpr ZMetaMethodData kPopupMethods[] = {
     zvSignal("aboutToHide()"),
     zvSignal("opened()"),
     zvSignal("closed()"),
+    zvSignal("transformOriginChanged()"),
+    zvSignal("topMarginChanged()"),
+    zvSignal("bottomMarginChanged()"),
+    zvSignal("leftMarginChanged()"),
+    zvSignal("rightMarginChanged()"),
     zvMethod<&PP::open>("open()"),
     zvMethod<&PP::close>("close()"),
     zvMethod<&PP::forceActiveFocus>("forceActiveFocus()"),
@@ -147,6 +152,13 @@ constexpr ZMetaPropertyData kPopupProperties[] = {
     zvProperty<&PP::parentItem, &PP::setParentItem, &PP::resetParentItem>("parent", PP::ParentChanged,
                                                                          "ZVireoItem*"),
     zvProperty<&PP::margins, &PP::setMargins, &PP::resetMargins>("margins", PP::MarginsChanged),
+    zvProperty<&PP::topMargin, &PP::setTopMargin, &PP::resetTopMargin>("topMargin", PP::TopMarginChanged),
+    zvProperty<&PP::bottomMargin, &PP::setBottomMargin, &PP::resetBottomMargin>("bottomMargin",
+                                                                                 PP::BottomMarginChanged),
+    zvProperty<&PP::leftMargin, &PP::setLeftMargin, &PP::resetLeftMargin>("leftMargin", PP::LeftMarginChanged),
+    zvProperty<&PP::rightMargin, &PP::setRightMargin, &PP::resetRightMargin>("rightMargin", PP::RightMarginChanged),
+    zvProperty<&PP::transformOrigin, &PP::setTransformOrigin>("transformOrigin", PP::TransformOriginChanged,
+                                                              "ZVireoItem::TransformOrigin"),
     zvProperty<&PP::isModal, &PP::setModal>("modal", PP::ModalChanged),
     zvProperty<&PP::dim, &PP::setDim, &PP::resetDim>("dim", PP::DimChanged),
     zvProperty<&PP::closePolicy, &PP::setClosePolicy, &PP::resetClosePolicy>("closePolicy", PP::ClosePolicyChanged),
@@ -497,6 +509,7 @@ const std::vector<Relay> &relays()
         relay(I::ImplicitHeightChanged, P::ImplicitHeightChanged),
         relay(I::OpacityChanged, P::OpacityChanged),
         relay(I::ScaleChanged, P::ScaleChanged),
+        relay(I::TransformOriginChanged, P::TransformOriginChanged),
         relay(I::EnabledChanged, P::EnabledChanged),
         relay(I::ActiveFocusChanged, P::ActiveFocusChanged),
         relay(N::ContentWidthChanged, P::ContentWidthChanged),
@@ -642,8 +655,43 @@ void ZVireoPopup::resetParentItem()
 
 void ZVireoPopup::setMargins(double m)
 {
-    if (zvAssign(this, m_margins, m, MarginsChanged) && isVisible())
+    if (!zvAssign(this, m_margins, m, MarginsChanged))
+        return;
+    // The sides that follow `margins` change with it.
+    const Signal sides[4] = {TopMarginChanged, BottomMarginChanged, LeftMarginChanged, RightMarginChanged};
+    for (int i = 0; i < 4; ++i)
+        if (!m_sideSet[i])
+            zvNotify(this, sides[i]);
+    if (isVisible())
         reposition();
+}
+
+void ZVireoPopup::setSideMargin(int side, double m)
+{
+    const Signal sides[4] = {TopMarginChanged, BottomMarginChanged, LeftMarginChanged, RightMarginChanged};
+    const double old = (side == 0) ? topMargin() : side == 1 ? bottomMargin() : side == 2 ? leftMargin() : rightMargin();
+    m_sideSet[side] = true;
+    m_side[side] = m;
+    if (!zvSame(old, m)) {
+        zvNotify(this, sides[side]);
+        if (isVisible())
+            reposition();
+    }
+}
+
+void ZVireoPopup::resetSideMargin(int side)
+{
+    if (!m_sideSet[side])
+        return;
+    const double old = m_side[side];
+    m_sideSet[side] = false;
+    m_side[side] = -1;
+    if (!zvSame(old, m_margins)) {
+        const Signal sides[4] = {TopMarginChanged, BottomMarginChanged, LeftMarginChanged, RightMarginChanged};
+        zvNotify(this, sides[side]);
+        if (isVisible())
+            reposition();
+    }
 }
 
 void ZVireoPopup::setModal(bool on)
@@ -769,12 +817,16 @@ void ZVireoPopup::reposition()
     ZVireoPoint p{m_x, m_y};
     if (ZVireoItem *parent = m_parentItem.data())
         p = parent->mapToItem(ov, p);
-    if (m_margins >= 0) {
-        const double w = m_item->width(), h = m_item->height();
-        const double right = ov->width() - m_margins - w, bottom = ov->height() - m_margins - h;
-        p.x = std::max(m_margins, std::min(p.x, right));
-        p.y = std::max(m_margins, std::min(p.y, bottom));
-    }
+    // Keep the popup inside the overlay by the margins of each side that has one.
+    const double w = m_item->width(), h = m_item->height();
+    if (rightMargin() >= 0)
+        p.x = std::min(p.x, ov->width() - rightMargin() - w);
+    if (leftMargin() >= 0)
+        p.x = std::max(p.x, leftMargin());
+    if (bottomMargin() >= 0)
+        p.y = std::min(p.y, ov->height() - bottomMargin() - h);
+    if (topMargin() >= 0)
+        p.y = std::max(p.y, topMargin());
     m_item->setPosition(p);
 }
 

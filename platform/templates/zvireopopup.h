@@ -188,6 +188,11 @@ public:
         AboutToHide,
         Opened,
         Closed,
+        TransformOriginChanged,
+        TopMarginChanged,
+        BottomMarginChanged,
+        LeftMarginChanged,
+        RightMarginChanged,
         SignalCount
     };
     ZVIREO_SIGNALS
@@ -220,6 +225,22 @@ public:
     double margins() const { return m_margins; }
     void setMargins(double m);
     void resetMargins() { setMargins(-1); }
+    // Side margins follow `margins` until set; -1 means none on that side.
+    double topMargin() const { return m_sideSet[0] ? m_side[0] : m_margins; }
+    double bottomMargin() const { return m_sideSet[1] ? m_side[1] : m_margins; }
+    double leftMargin() const { return m_sideSet[2] ? m_side[2] : m_margins; }
+    double rightMargin() const { return m_sideSet[3] ? m_side[3] : m_margins; }
+    void setTopMargin(double m) { setSideMargin(0, m); }
+    void setBottomMargin(double m) { setSideMargin(1, m); }
+    void setLeftMargin(double m) { setSideMargin(2, m); }
+    void setRightMargin(double m) { setSideMargin(3, m); }
+    void resetTopMargin() { resetSideMargin(0); }
+    void resetBottomMargin() { resetSideMargin(1); }
+    void resetLeftMargin() { resetSideMargin(2); }
+    void resetRightMargin() { resetSideMargin(3); }
+    // The popup item's transform origin (scale animations grow about it).
+    ZVireoItem::TransformOrigin transformOrigin() const { return m_item->transformOrigin(); }
+    void setTransformOrigin(ZVireoItem::TransformOrigin o) { m_item->setTransformOrigin(o); }
     bool isModal() const { return m_modal; }
     void setModal(bool on);
     bool dim() const { return m_dimSet ? m_dim : m_modal; }
@@ -363,6 +384,10 @@ private:
     std::vector<ZConnection> m_parentConnections;
     ZPointer<ZVireoWindow> m_window;
     double m_margins = -1;
+    double m_side[4] = {-1, -1, -1, -1};  // top, bottom, left, right
+    bool m_sideSet[4] = {false, false, false, false};
+    void setSideMargin(int side, double m);
+    void resetSideMargin(int side);
     bool m_modal = false, m_dim = false, m_dimSet = false, m_focus = false;
     int m_closePolicy = CloseOnEscape | CloseOnPressOutside;
     ZPointer<ZObject> m_enter, m_exit;

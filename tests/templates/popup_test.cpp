@@ -438,3 +438,36 @@ Item {
     EXPECT_EQ(popup->popupItem()->window(), driver->window());
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
 }
+
+TEST_F(TemplatesTest, PopupSideMarginsFollowMarginsUntilSetAndKeepItInside)
+{
+    ZObject *root = show(R"(
+Item {
+    width: 640; height: 480
+    T.Popup {
+        id: popup
+        x: 600; y: -30
+        width: 100; height: 50
+        margins: 10
+        transformOrigin: Item.Top
+    }
+})");
+    ASSERT_TRUE(root) << joinedWarnings();
+    auto *popup = obj<ZVireoPopup>(root, "popup");
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(num(root, "popup.topMargin"), 10);
+    EXPECT_EQ(num(root, "popup.leftMargin"), 10);
+    EXPECT_EQ(num(root, "popup.transformOrigin"), ZVireoItem::Top);
+    EXPECT_EQ(popup->popupItem()->transformOrigin(), ZVireoItem::Top);
+    ASSERT_TRUE(zmlSetProperty(popup, "topMargin", ZVariant(40)));
+    EXPECT_EQ(num(root, "popup.topMargin"), 40);
+    ASSERT_TRUE(zmlSetProperty(popup, "margins", ZVariant(20)));
+    EXPECT_EQ(num(root, "popup.topMargin"), 40);   // set: no longer follows
+    EXPECT_EQ(num(root, "popup.rightMargin"), 20);  // still follows
+    driver->open(popup);
+    advance(300);
+    // Kept inside the overlay: 640 - 20 - 100 at the right, 40 from the top.
+    EXPECT_EQ(popup->popupItem()->x(), 520);
+    EXPECT_EQ(popup->popupItem()->y(), 40);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
