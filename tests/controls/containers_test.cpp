@@ -1,6 +1,8 @@
 // The containers, popups and indicators, through the engine with the plugin loaded.
 #include "controltest.h"
 
+#include <zvireosplitview.h>
+
 #include <cmath>
 
 class Containers : public ControlTest {};
@@ -252,4 +254,39 @@ TEST_F(Containers, ScrollBarFadesAfterItsPauseAndComesBackHalfWay)
     driver->advance(300);
     EXPECT_EQ(number(handle), 1);
     EXPECT_EQ(number("bar.background.opacity"), 1);
+}
+
+TEST_F(Containers, SplitViewGripShrinksOverAHundredMillisecondsWhilePressed)
+{
+    ASSERT_TRUE(create(R"(
+        Item { width: 10; height: 10 }
+    )", R"(
+    SplitView {
+        id: split
+        width: 400; height: 300
+        Item { implicitWidth: 150 }
+        Item { implicitWidth: 150 }
+    })", "ApplicationWindow"));
+    auto *view = zobject_cast<ZVireoSplitView>(object("split"));
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->handles().empty());
+    ZVireoItem *handle = view->handles().front();
+    ASSERT_FALSE(handle->childItems().empty());
+    ZObject *grip = handle->childItems().front();
+    auto gripLength = [&] { return zmlProperty(grip, "length").toDouble(); };
+    auto gripThickness = [&] { return zmlProperty(grip, "thickness").toDouble(); };
+    EXPECT_EQ(gripLength(), 8);
+    EXPECT_EQ(gripThickness(), 1);
+    driver->press(handle);
+    EXPECT_EQ(gripThickness(), 3);  // at once
+    driver->advance(50);
+    EXPECT_GT(gripLength(), 3);  // the length is on its way
+    EXPECT_LT(gripLength(), 8);
+    driver->advance(50);
+    EXPECT_EQ(gripLength(), 3);
+    driver->release(handle);
+    EXPECT_EQ(gripThickness(), 1);
+    driver->advance(100);
+    EXPECT_EQ(gripLength(), 8);
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
