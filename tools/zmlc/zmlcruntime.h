@@ -1,0 +1,881 @@
+// The run-time support of compiled bindings.
+//
+// zu-zmlc copies this file into every C++ unit it generates (inside an unnamed
+// namespace), so a generated unit needs nothing beyond the engine's public headers.
+// Everything here follows the interpreter's rules (docs/ZML.md, "Expressions"): the
+// number conversions, equality, truthiness, `+` on text, the members of strings,
+// lists, maps and colours, the Math / Number / Zu built-ins and the way a bare name
+// is resolved. Every property read records its dependency through the compiled
+// context, as the interpreter's reads do.
+//
+// A few values cannot be followed outside the engine: a type or namespace reference
+// held in a property (used as a base, called or turned into text), and a member of a
+// value-type value (a font, an icon group) that was not read straight from a
+// property. A compiled binding meeting one reports a failure instead.
+
+#include <zcolor.h>
+#include <zmlengine.h>
+#include <zobject.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zmlcrt {
+
+struct Loc {
+    unsigned line;
+    unsigned column;
+};
+
+// ---------------------------------------------------------------------------
+// Values
+
+inline int scriptRefTypeId()
+{
+    static const int id = ZMetaType::registerType("ZZmlScriptRef");
+    return id;
+}
+
+inline bool isRef(const ZVariant &v)
+{
+    const ZVariantUser *u = v.user();
+    return u && u->typeId == scriptRefTypeId();
+}
+
+inline bool isString(const ZVariant &v) { return v.holds<ZString>(); }
+inline bool isUrl(const ZVariant &v) { return v.holds<ZVariantUrl>(); }
+inline bool isObjectValue(const ZVariant &v) { return v.holds<ZPointer<ZObject>>(); }
+inline bool isList(const ZVariant &v) { return v.holds<std::shared_ptr<ZVariantList>>(); }
+inline bool isNumberValue(const ZVariant &v) { return v.holds<double>() || v.holds<int>(); }
+
+inline double toNumber(const ZVariant &v)
+{
+    if (auto d = v.get<double>())
+        return *d;
+    if (auto i = v.get<int>())
+        return *i;
+    if (v.isUndefined())
+        return std::numeric_limits<double>::quiet_NaN();
+    if (v.holds<ZColor>() || isObjectValue(v) || v.user())
+        return std::numeric_limits<double>::quiet_NaN();
+    return v.toDouble();
+}
+inline double toNumber(const ZString &s) { return toNumber(ZVariant(s)); }
+
+inline std::int32_t toInt32(double d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    double t = std::trunc(d);
+    double m = std::fmod(t, 4294967296.0);
+    if (m < 0)
+        m += 4294967296.0;
+    auto u = static_cast<std::uint32_t>(m);
+    return static_cast<std::int32_t>(u);
+}
+
+// The text form (references excluded: callers check them first).
+inline std::string toText(const ZVariant &v)
+{
+    if (auto c = v.get<ZColor>())
+        return c->isValid() ? c->name() : std::string("#00000000");
+    return v.toString().toStdString();
+}
+
+inline bool truthy(const ZVariant &v) { return v.toBool(); }
+inline bool truthy(double d) { return d != 0 && !std::isnan(d); }
+inline bool truthy(int i) { return i != 0; }
+inline bool truthy(bool b) { return b; }
+inline bool truthy(const ZString &s) { return !s.isEmpty(); }
+
+inline const char *typeOf(const ZVariant &v)
+{
+    if (v.isUndefined())
+        return "undefined";
+    if (v.holds<bool>())
+        return "boolean";
+    if (isNumberValue(v))
+        return "number";
+    if (isString(v) || isUrl(v))
+        return "string";
+    return "object";
+}
+
+inline bool strictEquals(const ZVariant &a, const ZVariant &b)
+{
+    if (isNumberValue(a) && isNumberValue(b))
+        return toNumber(a) == toNumber(b);
+    if (a.isUndefined() || b.isUndefined())
+        return a.isUndefined() && b.isUndefined();
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.typeId() != b.typeId())
+        return false;
+    if (isObjectValue(a))
+        return a.toObject() == b.toObject();
+    if (isRef(a))
+        return a.user()->data.get() == b.user()->data.get();
+    return a == b;
+}
+
+inline bool looseEquals(const ZVariant &a, const ZVariant &b)
+{
+    if (a.isNullish() || b.isNullish())
+        return a.isNullish() && b.isNullish();
+    if (a.typeId() == b.typeId() || (isNumberValue(a) && isNumberValue(b)))
+        return strictEquals(a, b);
+    if (a.holds<ZColor>() && (isString(b) || isUrl(b)))
+        return *a.get<ZColor>() == ZColor::fromString(toText(b));
+    if (b.holds<ZColor>() && (isString(a) || isUrl(a)))
+        return *b.get<ZColor>() == ZColor::fromString(toText(a));
+    if ((isString(a) || isUrl(a)) && (isString(b) || isUrl(b)))
+        return toText(a) == toText(b);
+    if (isObjectValue(a) || isObjectValue(b))
+        return false;
+    return toNumber(a) == toNumber(b);
+}
+
+// < > <= >= : texts by their bytes, anything else as numbers. op: 0 <, 1 >, 2 <=, 3 >=.
+inline bool compare(int op, const ZVariant &a, const ZVariant &b)
+{
+    if (isString(a) && isString(b)) {
+        int c = toText(a).compare(toText(b));
+        return op == 0 ? c < 0 : op == 1 ? c > 0 : op == 2 ? c <= 0 : c >= 0;
+    }
+    double x = toNumber(a), y = toNumber(b);
+    return op == 0 ? x < y : op == 1 ? x > y : op == 2 ? x <= y : x >= y;
+}
+
+inline double jsRound(double x)
+{
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    if (std::fabs(x) >= 4503599627370496.0)  // 2^52: already whole
+        return x;
+    double r = std::floor(x);
+    if (x - r >= 0.5)
+        r += 1;
+    if (r == 0 && x < 0)
+        return -0.0;
+    return r;
+}
+
+// Math.max / Math.min over converted terms: a NaN term gives NaN, +0 beats -0 for max.
+inline double maxOf(std::initializer_list<double> terms, bool isMax)
+{
+    double best = isMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    bool nan = false;
+    for (double v : terms) {
+        if (std::isnan(v)) {
+            nan = true;
+            continue;
+        }
+        if (isMax) {
+            if (v > best || (v == 0 && best == 0 && !std::signbit(v) && std::signbit(best)))
+                best = v;
+        } else {
+            if (v < best || (v == 0 && best == 0 && std::signbit(v) && !std::signbit(best)))
+                best = v;
+        }
+    }
+    return nan ? std::numeric_limits<double>::quiet_NaN() : best;
+}
+
+inline double mathSign(double x) { return std::isnan(x) ? x : (x > 0 ? 1.0 : x < 0 ? -1.0 : x); }
+
+inline float unitFraction(double v) { return static_cast<float>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0)); }
+
+inline ZColor lighterOrDarker(const ZVariant &colour, double f, bool lighter)
+{
+    ZColor c = colour.toColor();
+    if (std::isnan(f))
+        f = lighter ? 1.5 : 2.0;
+    int factor = static_cast<int>(std::lround(std::clamp(f, -1e6, 1e6) * 100));
+    return lighter ? c.lighter(factor) : c.darker(factor);
+}
+
+// Number.isNaN / isFinite / isInteger: only numbers qualify.
+inline bool numberIsNaN(const ZVariant &v) { return isNumberValue(v) && std::isnan(toNumber(v)); }
+inline bool numberIsFinite(const ZVariant &v) { return isNumberValue(v) && std::isfinite(toNumber(v)); }
+inline bool numberIsInteger(const ZVariant &v)
+{
+    double x = toNumber(v);
+    return isNumberValue(v) && std::isfinite(x) && x == std::trunc(x);
+}
+
+// ---------------------------------------------------------------------------
+// Caches of a use site: a property's index or a method's choice by meta-object.
+// They outlive documents, whose dynamic meta-objects (those of objects declaring
+// properties) may be freed and their memory reused: an entry keeps the shape it was
+// made for, and an index found in a dynamic table is checked against the name.
+
+inline bool sameShape(const ZMetaObject *m, const ZMetaObject *mo, const void *table, int count,
+                      const ZMetaObject *super)
+{
+    return m == mo && m->m_properties == table && m->m_propertyCount == count && m->m_superClass == super;
+}
+
+// The attached object of a type for the carrier a use site saw last: a carrier
+// keeps its attached objects, so the engine would give the same one again.
+struct AttachedSite {
+    explicit AttachedSite(const char *type) : typeName(type) {}
+    const char *typeName;
+    ZPointer<ZObject> carrier;
+    ZPointer<ZObject> attached;
+
+    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
+    {
+        if (carrier.data() == c && c)
+            if (ZObject *a = attached.data())
+                return a;
+        ZObject *a = ctx->attachedObject(c, typeName);
+        carrier = c;
+        attached = a;
+        return a;
+    }
+};
+
+struct PropertySite {
+    explicit PropertySite(const char *n) : name(n), attached(n) {}
+    const char *name;
+    AttachedSite attached;  // for a capital name that is no property
+    const ZMetaObject *mo = nullptr;
+    const void *table = nullptr;
+    int count = 0;
+    const ZMetaObject *super = nullptr;
+    int index = -1;
+    int offset = 0;            // where the meta-object's own properties start
+    bool fixed = false;        // the meta-object is a compiled-in table
+    bool superFixed = false;   // and so are all the classes above it
+    // The object the index was found for: while it lives, its meta-object stays.
+    ZPointer<ZObject> last;
+
+    int indexIn(ZObject *o)
+    {
+        if (o == last.data())
+            return index;
+        const ZMetaObject *m = o->metaObject();
+        if (sameShape(m, mo, table, count, super)) {
+            if (index < 0 || fixed)
+                return index;
+            if (index >= offset) {
+                if (std::strcmp(m->m_properties[index - offset].name, name) == 0)
+                    return index;
+            } else if (superFixed) {
+                return index;
+            }
+        }
+        return find(o, m);
+    }
+
+    // The property's value, its dependency recorded by the context.
+    ZVariant read(ZZmlCompiledContext *ctx, ZObject *o)
+    {
+#ifdef ZZML_COMPILED_CONTEXT_DEPENDON
+        // As the meta-object routes a read: a dynamic property through the dynamic
+        // meta-call, another through that of the class declaring it.
+        ZVariant out;
+        if (readable && call) {
+            ZVariant *argv[1] = {&out};
+            call(o, ZMetaCall::ReadProperty, local, argv);
+        }
+        if (notify >= 0)
+            ctx->dependOn(o, notify);
+        return out;
+#else
+        return ctx->readProperty(o, index);
+#endif
+    }
+
+private:
+    int find(ZObject *o, const ZMetaObject *m)
+    {
+        mo = m;
+        table = m->m_properties;
+        count = m->m_propertyCount;
+        super = m->m_superClass;
+        offset = m->propertyOffset();
+        fixed = o->dynamicMetaObject() == nullptr;
+        // Dynamic meta-objects share their meta-call function: none above this one
+        // means the classes above are compiled-in.
+        superFixed = true;
+        for (const ZMetaObject *c = m->m_superClass; c && superFixed; c = c->m_superClass)
+            superFixed = c->m_staticMetacall != m->m_staticMetacall;
+        index = m->indexOfProperty(name);
+        last = o;
+#ifdef ZZML_COMPILED_CONTEXT_DEPENDON
+        call = nullptr;
+        if (index >= 0) {
+            ZMetaProperty p = m->property(index);
+            readable = p.isReadable();
+            notify = p.isConstant() ? -1 : p.notifySignalIndex();
+            const ZMetaObject *declaring = m;
+            while (declaring && declaring->propertyOffset() > index)
+                declaring = declaring->m_superClass;
+            if (declaring) {
+                call = declaring->m_staticMetacall;
+                local = index - declaring->propertyOffset();
+            }
+        }
+#endif
+        return index;
+    }
+
+#ifdef ZZML_COMPILED_CONTEXT_DEPENDON
+    ZStaticMetacallFunction call = nullptr;
+    int local = -1;
+    int notify = -1;
+    bool readable = false;
+#endif
+};
+
+struct MethodSite {
+    MethodSite(const char *n, int c) : name(n), argc(c) {}
+    const char *name;
+    int argc;
+    const ZMetaObject *mo = nullptr;
+    const void *table = nullptr;
+    int count = 0;
+    const ZMetaObject *super = nullptr;
+    int state = 0;  // 0 unknown, 1 no method of the name, 2 none with argc parameters, 3 chosen
+    int method = -1;
+    std::vector<int> parameterTypes;  // meta-types; -1 for enumerations
+};
+
+inline bool methodNamed(const ZMetaObject *mo, int index, const char *name)
+{
+    ZMetaMethod m = mo->method(index);
+    const char *sig = m.methodSignature();
+    if (!sig)
+        return false;
+    std::size_t n = std::strlen(name);
+    return std::strncmp(sig, name, n) == 0 && sig[n] == '(';
+}
+
+// The interpreter's choice of an invokable: the first overload taking as many
+// arguments as given, its parameters by meta-type (enumerations take whole numbers).
+inline void chooseMethod(MethodSite &s, const ZMetaObject *mo)
+{
+    if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
+        (s.state != 3 || methodNamed(mo, s.method, s.name)))
+        return;
+    s.mo = mo;
+    s.table = mo->m_methods;
+    s.count = mo->m_methodCount;
+    s.super = mo->m_superClass;
+    s.parameterTypes.clear();
+    s.method = -1;
+    std::vector<int> candidates = mo->indexesOfMethodName(s.name);
+    if (candidates.empty()) {
+        s.state = 1;
+        return;
+    }
+    for (int i : candidates)
+        if (mo->method(i).parameterCount() == s.argc) {
+            s.method = i;
+            break;
+        }
+    if (s.method < 0) {
+        s.state = 2;
+        return;
+    }
+    s.state = 3;
+    for (const std::string &type : mo->method(s.method).parameterTypes()) {
+        int tid = ZMetaType::fromName(type);
+        if (tid == ZMetaTypeId::Void) {
+            std::string_view t = type;
+            if (auto sep = t.rfind("::"); sep != std::string_view::npos)
+                t = t.substr(sep + 2);
+            tid = mo->indexOfEnumerator(t) >= 0 ? -1 : static_cast<int>(ZMetaTypeId::ZVariant);
+        }
+        s.parameterTypes.push_back(tid);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The evaluation of one compiled binding.
+
+struct NameSite {
+    NameSite(const char *n, bool id) : name(n), documentId(id), onContext(n), onScope(n), onRoot(n) {}
+    const char *name;
+    bool documentId;  // an id declared somewhere in the document
+    PropertySite onContext;
+    PropertySite onScope;
+    PropertySite onRoot;
+    // The object the id named for the scope object seen last: a binding's ids and
+    // context objects stay what they were when its object was made.
+    ZPointer<ZObject> scope;
+    ZPointer<ZObject> id;
+};
+
+// Whether the last root object seen was created from its own document directly (its
+// bindings then run in the context it was declared in) rather than as the type of an
+// object of another document (they run in a context of their own).
+struct RootSite {
+    explicit RootSite(const char *location) : declaredAt(location) {}
+    const char *declaredAt;  // "File.zml:line:column" of the document's root object
+    ZPointer<ZObject> last;
+    bool direct = false;
+
+    bool createdDirectly(ZObject *root)
+    {
+        if (last.data() != root) {
+            last = root;
+            direct = zmlDeclarationLocation(root) == declaredAt;
+        }
+        return direct;
+    }
+};
+
+// The context of the scope object a binding function saw last (kept alive by the
+// object while the object lives).
+struct ScopeCache {
+    ZPointer<ZObject> scope;
+    ZZmlContext *context = nullptr;
+};
+
+// Every operation that can fail reports the failure with its location, sets
+// `failed` and gives undefined; the generated code returns at once.
+class Frame {
+public:
+    // `root`: the binding is one of the document's root object (null otherwise).
+    Frame(ZZmlCompiledContext *context, const char *file, RootSite *root, ScopeCache *cache)
+        : ctx(context), m_file(file), m_root(root), m_cache(cache)
+    {
+    }
+
+    ZZmlCompiledContext *const ctx;
+    bool failed = false;
+
+    // Reports a failure at a location, as the interpreter words it.
+    [[gnu::noinline]] ZVariant fail(Loc l, const std::string &message)
+    {
+        if (!failed) {
+            std::string where = m_file;
+            if (l.line)
+                where += ":" + std::to_string(l.line) + ":" + std::to_string(l.column);
+            ctx->setError(where + ": " + message);
+        }
+        failed = true;
+        return ZVariant();
+    }
+
+    ZObject *scope()
+    {
+        if (!m_haveScope) {
+            m_scope = ctx->scopeObject();
+            m_haveScope = true;
+        }
+        return m_scope;
+    }
+
+    // A bare name, found as the interpreter finds it: in each context from the
+    // binding's outwards an id, then a property of that context's object; then a
+    // property of the scope object, then one of the root. `owner` and `property`
+    // tell where a property value came from (null otherwise).
+    ZVariant name(NameSite &s, Loc l, ZObject **owner = nullptr, const char **property = nullptr)
+    {
+        if (owner)
+            *owner = nullptr;
+        ZObject *sc = scope();
+        context();
+        if (!sc || !m_context)
+            return ctx->lookup(s.name);
+        if (s.documentId && s.scope.data() == sc)
+            if (ZObject *o = s.id.data())
+                return ZVariant(o);
+        // The binding's context is the one its object was declared in, except for the
+        // root of a document used as the type of another document's object: that runs
+        // in a context of its own, holding the document's ids and nothing else. With a
+        // single context without a context object both come to the same.
+        if (m_root && (m_simple || !m_root->createdDirectly(sc))) {
+            if (s.documentId)
+                if (ZObject *o = ctx->idObject(s.name))
+                    return idFound(s, sc, o);
+        } else {
+            for (ZZmlContext *c = m_context; c; c = c->parent().get()) {
+                // The first context holds the document's own ids only.
+                if (s.documentId || c != m_context)
+                    if (ZObject *o = c->ownId(s.name))
+                        return s.documentId ? idFound(s, sc, o) : ZVariant(o);
+                if (ZObject *co = c->contextObject()) {
+                    int i = s.onContext.indexIn(co);
+                    if (i >= 0) {
+                        if (owner) {
+                            *owner = co;
+                            *property = s.name;
+                        }
+                        return s.onContext.read(ctx, co);
+                    }
+                }
+            }
+        }
+        int i = s.onScope.indexIn(sc);
+        if (i >= 0) {
+            if (owner) {
+                *owner = sc;
+                *property = s.name;
+            }
+            return s.onScope.read(ctx, sc);
+        }
+        ZObject *rt = m_root ? sc : m_context->rootObject();
+        if (rt && rt != sc) {
+            int j = s.onRoot.indexIn(rt);
+            if (j >= 0) {
+                if (owner) {
+                    *owner = rt;
+                    *property = s.name;
+                }
+                return s.onRoot.read(ctx, rt);
+            }
+        }
+        return notDefined(s, l);
+    }
+
+    // The root of the component instance the binding belongs to.
+    ZObject *root()
+    {
+        ZObject *sc = scope();
+        if (m_root)
+            return sc;
+        context();
+        return m_context ? m_context->rootObject() : nullptr;
+    }
+
+    // A property (or attached object) of an object; a missing property reads as
+    // undefined. `capital`: the name starts with a capital (an attached type when it
+    // is no property).
+    ZVariant objectMember(ZObject *o, PropertySite &s, bool capital, Loc l)
+    {
+        int i = s.indexIn(o);
+        if (i >= 0)
+            return s.read(ctx, o);
+        if (capital) {
+            if (ZObject *a = s.attached.of(ctx, o))
+                return ZVariant(a);
+            return fail(l, std::string("TypeError: ") + s.name + " has no attached properties");
+        }
+        return ZVariant();
+    }
+
+    // base.Q.Type: with Q an import qualifier, the attached object of the type Q.Type
+    // for the object (`parent.T.SplitHandle`).
+    ZVariant qualifiedAttached(const ZVariant &base, PropertySite &qualifier, AttachedSite &type, Loc lq, Loc lt)
+    {
+        ZObject *o = isObjectValue(base) ? base.toObject() : nullptr;
+        if (!o || qualifier.indexIn(o) >= 0) {
+            // Not the qualifier but a value's member: that member's own `.Type`.
+            ZVariant v = member(base, qualifier, true, lq);
+            if (failed)
+                return v;
+            PropertySite s{type.typeName + std::strlen(qualifier.name) + 1};
+            return member(v, s, true, lt);
+        }
+        if (ZObject *a = type.of(ctx, o))
+            return ZVariant(a);
+        return fail(lt, std::string("TypeError: ") + type.typeName + " has no attached properties");
+    }
+
+    // The attached object of a type for the scope object, for `Type.member`.
+    ZObject *attachedOfScope(AttachedSite &site, const char *member, Loc l)
+    {
+        ZObject *sc = scope();
+        if (!sc) {
+            fail(l, std::string("TypeError: ") + site.typeName + "." + member + " needs an object to attach to");
+            return nullptr;
+        }
+        ZObject *a = site.of(ctx, sc);
+        if (!a)
+            fail(l, std::string("TypeError: ") + site.typeName + " has no attached properties (" + site.typeName +
+                        "." + member + ")");
+        return a;
+    }
+
+    int enumValue(const char *typeName, const char *key, Loc l)
+    {
+        bool ok = false;
+        int v = ctx->enumValue(typeName, key, &ok);
+        if (!ok)
+            fail(l, std::string("TypeError: ") + typeName + "." + key + " is not an enumeration value");
+        return v;
+    }
+
+    // value.member for any value; `owner`/`property`: where the value was read from.
+    ZVariant member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner = nullptr,
+                    const char *property = nullptr)
+    {
+        const char *name = s.name;
+        if (base.isNullish())
+            return fail(l, std::string("TypeError: Cannot read property '") + name + "' of " +
+                               (base.isNull() ? "null" : "undefined"));
+        if (isRef(base))
+            return unsupportedReference(l);
+        if (isObjectValue(base)) {
+            ZObject *o = base.toObject();
+            if (!o)
+                return fail(l, std::string("TypeError: Cannot read property '") + name + "' of null");
+            return objectMember(o, s, capital, l);
+        }
+        if (std::strcmp(name, "length") == 0) {
+            if (auto t = base.get<ZString>())
+                return static_cast<int>(t->size());
+            if (auto li = base.get<std::shared_ptr<ZVariantList>>())
+                return static_cast<int>((*li)->size());
+        }
+        if (auto m = base.get<std::shared_ptr<ZVariantMap>>()) {
+            auto it = (*m)->find(name);
+            return it == (*m)->end() ? ZVariant() : it->second;
+        }
+        if (auto c = base.get<ZColor>()) {
+            std::string_view n = name;
+            if (n == "r") return static_cast<double>(c->redF());
+            if (n == "g") return static_cast<double>(c->greenF());
+            if (n == "b") return static_cast<double>(c->blueF());
+            if (n == "a") return static_cast<double>(c->alphaF());
+            if (n == "hslHue") return static_cast<double>(c->hslHueF());
+            if (n == "hslSaturation") return static_cast<double>(c->hslSaturationF());
+            if (n == "hslLightness") return static_cast<double>(c->lightnessF());
+            if (n == "valid") return c->isValid();
+            return ZVariant();
+        }
+        // Any other value read from a property: a value type's member (a font's, an
+        // icon group's) is the engine's to read, through that property.
+        if (owner)
+            return zmlProperty(owner, std::string(property) + "." + name);
+        if (base.holds<ZFont>() || base.user())
+            return fail(l, std::string("TypeError: the member '") + name +
+                               "' of this value cannot be read by a compiled binding");
+        return ZVariant();
+    }
+
+    // base[key], the key a number or a literal name
+    ZVariant index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner = nullptr,
+                   const char *property = nullptr)
+    {
+        if (base.isNullish())
+            return fail(l, std::string("TypeError: Cannot read an index of ") + (base.isNull() ? "null" : "undefined"));
+        if (auto li = base.get<std::shared_ptr<ZVariantList>>()) {
+            double d = toNumber(key);
+            if (d >= 0 && d < static_cast<double>((*li)->size()) && d == std::floor(d))
+                return (**li)[static_cast<std::size_t>(d)];
+            return ZVariant();
+        }
+        if (isString(base) && isNumberValue(key)) {
+            double d = toNumber(key);
+            const ZString &t = *base.get<ZString>();
+            if (d >= 0 && d < static_cast<double>(t.size()) && d == std::floor(d))
+                return ZString(t.view().substr(static_cast<std::size_t>(d), 1));
+            return ZVariant();
+        }
+        // The key is a number or a name that starts with no capital (the compiler sees
+        // to that): a member by its text.
+        std::string name = toText(key);
+        PropertySite s{name.c_str()};
+        return member(base, s, false, l, owner, property);
+    }
+
+    // a + b on values: text when either side is text-like, else numbers.
+    ZVariant add(const ZVariant &a, const ZVariant &b, Loc l)
+    {
+        if (isNumberValue(a) && isNumberValue(b))
+            return toNumber(a) + toNumber(b);
+        bool textual = isString(a) || isString(b) || isUrl(a) || isUrl(b) || a.holds<ZColor>() || b.holds<ZColor>() ||
+                       isObjectValue(a) || isObjectValue(b) || isList(a) || isList(b);
+        if (!textual)
+            return toNumber(a) + toNumber(b);
+        if (isRef(a) || isRef(b))
+            return unsupportedReference(l);
+        return ZString(toText(a) + toText(b));
+    }
+
+    // An invokable of an object, chosen and converted as the interpreter does.
+    ZVariant callMethod(ZObject *o, MethodSite &s, ZVariantList args, Loc l)
+    {
+        const ZMetaObject *mo = o->metaObject();
+        chooseMethod(s, mo);
+        if (s.state == 1)
+            return fail(l, std::string("TypeError: Property '") + s.name + "' of object " + mo->className() +
+                               " is not a function");
+        if (s.state == 2)
+            return fail(l, std::string("TypeError: ") + mo->className() + "." + s.name + "() does not take " +
+                               std::to_string(args.size()) + " arguments");
+        ZVariantList &converted = args;
+        for (std::size_t i = 0; i < converted.size() && i < s.parameterTypes.size(); ++i) {
+            const int tid = s.parameterTypes[i];
+            if (tid == -1) {
+                if (converted[i].isNumber())
+                    converted[i] = converted[i].toInt();
+                continue;
+            }
+            if (tid == ZMetaTypeId::ZVariant || converted[i].typeId() == tid)
+                continue;
+            bool ok = false;
+            ZVariant c = converted[i].convertedTo(tid, &ok);
+            if (ok)
+                converted[i] = c;
+        }
+        ZVariant out;
+        if (!mo->method(s.method).invoke(o, &out, converted))
+            return fail(l, std::string("TypeError: calling ") + mo->className() + "." + s.name + "() failed");
+        return out;
+    }
+
+    // base.name(args) for any base that is not a built-in namespace.
+    ZVariant callOn(const ZVariant &base, MethodSite &s, ZVariantList args, Loc l)
+    {
+        const std::string name = s.name;
+        if (isRef(base))
+            return unsupportedReference(l);
+        if (isObjectValue(base)) {
+            ZObject *o = base.toObject();
+            if (!o)
+                return fail(l, "TypeError: Cannot call method '" + name + "' of null");
+            if (name == "toString" && o->metaObject()->indexesOfMethodName(name).empty())
+                return ZString(toText(base));
+            return callMethod(o, s, std::move(args), l);
+        }
+        if (name == "toString")
+            return ZString(toText(base));
+        if (isString(base) || isUrl(base)) {
+            std::string t = toText(base);
+            if (!args.empty() && isRef(args[0]))
+                return unsupportedReference(l);
+            std::string a0 = args.empty() ? std::string() : toText(args[0]);
+            if (name == "toUpperCase" || name == "toLowerCase") {
+                for (char &c : t)
+                    c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
+                                                                : std::tolower(static_cast<unsigned char>(c)));
+                return ZString(t);
+            }
+            if (name == "startsWith")
+                return t.starts_with(a0);
+            if (name == "endsWith")
+                return t.ends_with(a0);
+            if (name == "includes")
+                return t.find(a0) != std::string::npos;
+            if (name == "indexOf") {
+                auto p = t.find(a0);
+                return p == std::string::npos ? -1 : static_cast<int>(p);
+            }
+            if (name == "trim") {
+                auto b = t.find_first_not_of(" \t\n\r");
+                auto e = t.find_last_not_of(" \t\n\r");
+                return ZString(b == std::string::npos ? std::string() : t.substr(b, e - b + 1));
+            }
+        }
+        if (isNumberValue(base) && name == "toFixed") {
+            int digits = args.empty() ? 0 : static_cast<int>(toNumber(args[0]));
+            if (digits < 0 || digits > 100)
+                return fail(l, "RangeError: toFixed() digits out of range");
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "%.*f", digits, toNumber(base));
+            return ZString(buf);
+        }
+        return fail(l, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
+    }
+
+    // name(args): an invokable of the scope object or the root, else a global function.
+    ZVariant callBare(MethodSite &onScope, MethodSite &onRoot, ZVariantList args, Loc l)
+    {
+        ZObject *sc = scope();
+        ZObject *rt = root();
+        if (sc) {
+            chooseMethod(onScope, sc->metaObject());
+            if (onScope.state != 1)
+                return callMethod(sc, onScope, std::move(args), l);
+        }
+        if (rt) {
+            chooseMethod(onRoot, rt->metaObject());
+            if (onRoot.state != 1)
+                return callMethod(rt, onRoot, std::move(args), l);
+        }
+        const std::string name = onScope.name;
+        double x = args.empty() ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
+        if (name == "isNaN")
+            return std::isnan(x);
+        if (name == "isFinite")
+            return std::isfinite(x);
+        if (name == "Number")
+            return args.empty() ? 0.0 : x;
+        if (name == "Boolean")
+            return !args.empty() && args[0].toBool();
+        if (name == "String" || name == "parseFloat" || name == "parseInt") {
+            if (!args.empty() && isRef(args[0]))
+                return unsupportedReference(l);
+            std::string t = args.empty() ? std::string() : toText(args[0]);
+            if (name == "String")
+                return ZString(t);
+            const char *b = t.c_str();
+            while (*b == ' ' || *b == '\t' || *b == '\n')
+                ++b;
+            char *end = nullptr;
+            double d = name == "parseInt" ? static_cast<double>(std::strtoll(b, &end, 10)) : std::strtod(b, &end);
+            return end == b ? std::numeric_limits<double>::quiet_NaN() : d;
+        }
+        return fail(l, "TypeError: " + name + " is not a function");
+    }
+
+private:
+    [[gnu::noinline]] ZVariant notDefined(const NameSite &s, Loc l)
+    {
+        return fail(l, std::string("ReferenceError: ") + s.name + " is not defined");
+    }
+
+    static ZVariant idFound(NameSite &s, ZObject *scope, ZObject *o)
+    {
+        s.scope = scope;
+        s.id = o;
+        return ZVariant(o);
+    }
+
+    ZVariant unsupportedReference(Loc l)
+    {
+        return fail(l, "TypeError: a type or namespace held in a value cannot be used by a compiled binding");
+    }
+
+    // The context the scope object was declared in; "simple" when it is the only one
+    // and has no context object.
+    void context()
+    {
+        if (m_haveContext)
+            return;
+        m_haveContext = true;
+        ZObject *sc = scope();
+        if (!sc)
+            return;
+        if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
+            m_context = m_cache->context;
+        } else {
+            m_context = zmlContextOf(sc).get();  // the object keeps it
+            m_cache->scope = sc;
+            m_cache->context = m_context;
+        }
+        m_simple = m_context && !m_context->parent() && !m_context->contextObject();
+    }
+
+    const char *m_file;
+    RootSite *m_root;
+    ScopeCache *m_cache;
+    bool m_haveScope = false;
+    ZObject *m_scope = nullptr;
+    bool m_haveContext = false;
+    bool m_simple = false;
+    ZZmlContext *m_context = nullptr;
+};
+
+// Writes a binding's result where the engine wants it.
+template <class T>
+inline void store(void *result, const T &value)
+{
+    if (result)
+        *static_cast<T *>(result) = value;
+}
+
+}  // namespace zmlcrt
