@@ -257,6 +257,10 @@ bool zmlRestoreBinding(const ZZmlBindingHandle &handle);
 // The context compiled binding functions run in. Every read goes through it so that
 // dependencies are recorded as for interpreted bindings.
 
+// Compiled bindings may read properties themselves and record each dependency
+// through the context (dependOn).
+#define ZZML_COMPILED_CONTEXT_DEPENDON 1
+
 class ZZmlCompiledContext {
 public:
     virtual ~ZZmlCompiledContext() = default;
@@ -270,6 +274,10 @@ public:
     // A property of an object, recording the dependency on its change signal.
     virtual ZVariant readProperty(ZObject *object, const char *name) = 0;
     virtual ZVariant readProperty(ZObject *object, int propertyIndex) = 0;
+    // Records a dependency on a change signal (absolute method index of `sender`), as
+    // reading a property with that change signal does: compiled code reading the
+    // property itself.
+    virtual void dependOn(ZObject *sender, int signalIndex) = 0;
     // The attached object of a type (as the document names it, "Verdant", "T.Overlay").
     virtual ZObject *attachedObject(ZObject *carrier, const char *typeName) = 0;
     // An enumeration value through a type ("Verdant", "FullScale").

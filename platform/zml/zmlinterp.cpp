@@ -228,6 +228,14 @@ public:
 
     // --- used by the compiled-binding context too
     bool lookupName(const std::string &name, const Expr *node, ZVariant &out);
+    // Records a dependency as a read of a property with that change signal does (for
+    // compiled code that reads the property itself).
+    void captureSignal(ZObject *o, int sig)
+    {
+        if (m_s.capture)
+            capture(o, sig);
+    }
+
     void readProperty(ZObject *o, int index, ZVariant &out)
     {
         const ZMetaObject *mo = o->metaObject();
@@ -1257,6 +1265,11 @@ public:
         ZVariant v;
         m_eval.readProperty(object, idx, v);
         return v;
+    }
+    void dependOn(ZObject *sender, int signalIndex) override
+    {
+        if (sender && signalIndex >= 0)
+            m_eval.captureSignal(sender, signalIndex);
     }
     ZVariant readProperty(ZObject *object, int propertyIndex) override
     {
