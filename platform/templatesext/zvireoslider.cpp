@@ -321,66 +321,100 @@ double ZVireoSlider::positionAt(const ZVireoPoint &p) const
     return std::isfinite(pos) ? std::clamp(pos, 0.0, 1.0) : 0;
 }
 
+// Pointer and step handling shared by the slider and the dial: each keeps one value
+// and its position on the range, moved by the pointer and snapped as its mode says.
+struct ZVireoSingleValueInput {
+    template <class C>
+    static void moveTo(C *c, double pos, bool release)
+    {
+        const double old = c->m_value;
+        const bool snapNow = c->snapMode() == ZVireoSliderSnap::SnapAlways ||
+                             (release && c->snapMode() == ZVireoSliderSnap::SnapOnRelease);
+        if (snapNow)
+            pos = R::snapPosition(pos, c->from(), c->to(), c->stepSize());
+        c->setPosition(pos);
+        if (c->live() || release) {
+            double v = R::valueAt(pos, c->from(), c->to());
+            if (snapNow)
+                v = R::snap(v, c->from(), c->to(), c->stepSize());
+            zvAssign(c, c->m_value, v, C::ValueChanged);
+        }
+        if (release)
+            c->setPosition(R::position(c->m_value, c->from(), c->to()));
+        if (!zvSame(old, c->m_value))
+            c->emitMoved();
+    }
+    template <class C>
+    static void press(C *c, ZVireoPointerEvent *e)
+    {
+        if (c->focusPolicy() & C::ClickFocus)
+            c->forceActiveFocus(ZVireo::MouseFocusReason);
+        c->setPressed(true);
+        e->accepted = true;
+    }
+    template <class C>
+    static void move(C *c, ZVireoPointerEvent *e)
+    {
+        if (c->isPressed())
+            c->moveTo(c->positionAt(e->position), false);
+    }
+    template <class C>
+    static void release(C *c, ZVireoPointerEvent *e)
+    {
+        if (!c->isPressed())
+            return;
+        c->moveTo(c->positionAt(e->position), true);
+        c->setPressed(false);
+    }
+    template <class C>
+    static void ungrab(C *c)
+    {
+        if (!c->isPressed())
+            return;
+        c->setPressed(false);
+        c->setPosition(ZVireoValueRange::position(c->m_value, c->from(), c->to()));
+    }
+    template <class C>
+    static void step(C *c, double sign)
+    {
+        const double dir = c->to() >= c->from() ? 1 : -1;
+        c->setValue(c->m_value + sign * dir * c->effectiveStep());
+    }
+};
+
 void ZVireoSlider::moveTo(double pos, bool release)
 {
-    const double old = m_value;
-    const bool snapNow = snapMode() == ZVireoSliderSnap::SnapAlways ||
-                         (release && snapMode() == ZVireoSliderSnap::SnapOnRelease);
-    if (snapNow)
-        pos = R::snapPosition(pos, from(), to(), stepSize());
-    setPosition(pos);
-    if (live() || release) {
-        double v = R::valueAt(pos, from(), to());
-        if (snapNow)
-            v = R::snap(v, from(), to(), stepSize());
-        zvAssign(this, m_value, v, ValueChanged);
-    }
-    if (release)
-        setPosition(R::position(m_value, from(), to()));
-    if (!zvSame(old, m_value))
-        emitMoved();
+    ZVireoSingleValueInput::moveTo(this, pos, release);
 }
 
 void ZVireoSlider::mousePressEvent(ZVireoPointerEvent *e)
 {
-    if (focusPolicy() & ClickFocus)
-        forceActiveFocus(ZVireo::MouseFocusReason);
-    setPressed(true);
-    e->accepted = true;
+    ZVireoSingleValueInput::press(this, e);
 }
 
 void ZVireoSlider::mouseMoveEvent(ZVireoPointerEvent *e)
 {
-    if (isPressed())
-        moveTo(positionAt(e->position), false);
+    ZVireoSingleValueInput::move(this, e);
 }
 
 void ZVireoSlider::mouseReleaseEvent(ZVireoPointerEvent *e)
 {
-    if (!isPressed())
-        return;
-    moveTo(positionAt(e->position), true);
-    setPressed(false);
+    ZVireoSingleValueInput::release(this, e);
 }
 
 void ZVireoSlider::mouseUngrabEvent()
 {
-    if (!isPressed())
-        return;
-    setPressed(false);
-    setPosition(R::position(m_value, from(), to()));
+    ZVireoSingleValueInput::ungrab(this);
 }
 
 void ZVireoSlider::increase()
 {
-    const double dir = to() >= from() ? 1 : -1;
-    setValue(m_value + dir * effectiveStep());
+    ZVireoSingleValueInput::step(this, 1);
 }
 
 void ZVireoSlider::decrease()
 {
-    const double dir = to() >= from() ? 1 : -1;
-    setValue(m_value - dir * effectiveStep());
+    ZVireoSingleValueInput::step(this, -1);
 }
 
 void ZVireoSlider::keyPressEvent(ZVireoKeyEvent *e)
@@ -796,64 +830,37 @@ double ZVireoDial::positionAt(const ZVireoPoint &p) const
 
 void ZVireoDial::moveTo(double pos, bool release)
 {
-    const double old = m_value;
-    const bool snapNow = snapMode() == ZVireoSliderSnap::SnapAlways ||
-                         (release && snapMode() == ZVireoSliderSnap::SnapOnRelease);
-    if (snapNow)
-        pos = R::snapPosition(pos, from(), to(), stepSize());
-    setPosition(pos);
-    if (live() || release) {
-        double v = R::valueAt(pos, from(), to());
-        if (snapNow)
-            v = R::snap(v, from(), to(), stepSize());
-        zvAssign(this, m_value, v, ValueChanged);
-    }
-    if (release)
-        setPosition(R::position(m_value, from(), to()));
-    if (!zvSame(old, m_value))
-        emitMoved();
+    ZVireoSingleValueInput::moveTo(this, pos, release);
 }
 
 void ZVireoDial::mousePressEvent(ZVireoPointerEvent *e)
 {
-    if (focusPolicy() & ClickFocus)
-        forceActiveFocus(ZVireo::MouseFocusReason);
-    setPressed(true);
-    e->accepted = true;
+    ZVireoSingleValueInput::press(this, e);
 }
 
 void ZVireoDial::mouseMoveEvent(ZVireoPointerEvent *e)
 {
-    if (isPressed())
-        moveTo(positionAt(e->position), false);
+    ZVireoSingleValueInput::move(this, e);
 }
 
 void ZVireoDial::mouseReleaseEvent(ZVireoPointerEvent *e)
 {
-    if (!isPressed())
-        return;
-    moveTo(positionAt(e->position), true);
-    setPressed(false);
+    ZVireoSingleValueInput::release(this, e);
 }
 
 void ZVireoDial::mouseUngrabEvent()
 {
-    if (!isPressed())
-        return;
-    setPressed(false);
-    setPosition(R::position(m_value, from(), to()));
+    ZVireoSingleValueInput::ungrab(this);
 }
 
 void ZVireoDial::increase()
 {
-    const double dir = to() >= from() ? 1 : -1;
-    setValue(m_value + dir * effectiveStep());
+    ZVireoSingleValueInput::step(this, 1);
 }
 
 void ZVireoDial::decrease()
 {
-    const double dir = to() >= from() ? 1 : -1;
-    setValue(m_value - dir * effectiveStep());
+    ZVireoSingleValueInput::step(this, -1);
 }
 
 void ZVireoDial::keyPressEvent(ZVireoKeyEvent *e)

@@ -58,6 +58,8 @@ private:
     bool m_pressed = false, m_live = true;
 };
 
+struct ZVireoSingleValueInput;
+
 class ZVireoSlider : public ZVireoValueControl {
     Z_OBJECT
 public:
@@ -107,6 +109,7 @@ protected:
     void keyPressEvent(ZVireoKeyEvent *event) override;
 
 private:
+    friend struct ZVireoSingleValueInput;
     // The position under a point (the handle's centre there), 0..1 of the range.
     double positionAt(const ZVireoPoint &p) const;
     void setPosition(double p);
@@ -248,6 +251,7 @@ protected:
     void keyPressEvent(ZVireoKeyEvent *event) override;
 
 private:
+    friend struct ZVireoSingleValueInput;
     double positionAt(const ZVireoPoint &p) const;
     void setPosition(double p);
     void moveTo(double pos, bool release);
