@@ -496,18 +496,23 @@ void ZColor::getHsvF(float *h, float *s, float *v, float *a) const
         *a = c.m_a;
 }
 
+ZColor ZColor::withComponents(Spec spec, float a, float c0, float c1, float c2)
+{
+    ZColor c;
+    c.m_spec = spec;
+    c.m_a = a;
+    c.m_c0 = c0;
+    c.m_c1 = c1;
+    c.m_c2 = c2;
+    return c;
+}
+
 ZColor ZColor::toRgb() const
 {
     if (m_spec == Rgb || m_spec == Invalid)
         return *this;
     const Triple t = m_spec == Hsv ? hsvToRgb(m_c0, m_c1, m_c2) : hslToRgb(m_c0, m_c1, m_c2);
-    ZColor c;
-    c.m_spec = Rgb;
-    c.m_a = m_a;
-    c.m_c0 = t.a;
-    c.m_c1 = t.b;
-    c.m_c2 = t.c;
-    return c;
+    return withComponents(Rgb, m_a, t.a, t.b, t.c);
 }
 
 ZColor ZColor::toHsv() const
@@ -515,13 +520,7 @@ ZColor ZColor::toHsv() const
     if (m_spec == Hsv || m_spec == Invalid)
         return *this;
     const Triple t = m_spec == Rgb ? rgbToHsv(m_c0, m_c1, m_c2) : hslToHsv(m_c0, m_c1, m_c2);
-    ZColor c;
-    c.m_spec = Hsv;
-    c.m_a = m_a;
-    c.m_c0 = t.a;
-    c.m_c1 = t.b;
-    c.m_c2 = t.c;
-    return c;
+    return withComponents(Hsv, m_a, t.a, t.b, t.c);
 }
 
 ZColor ZColor::toHsl() const
@@ -529,13 +528,7 @@ ZColor ZColor::toHsl() const
     if (m_spec == Hsl || m_spec == Invalid)
         return *this;
     const Triple t = m_spec == Rgb ? rgbToHsl(m_c0, m_c1, m_c2) : hsvToHsl(m_c0, m_c1, m_c2);
-    ZColor c;
-    c.m_spec = Hsl;
-    c.m_a = m_a;
-    c.m_c0 = t.a;
-    c.m_c1 = t.b;
-    c.m_c2 = t.c;
-    return c;
+    return withComponents(Hsl, m_a, t.a, t.b, t.c);
 }
 
 ZColor ZColor::convertTo(Spec spec) const

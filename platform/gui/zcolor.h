@@ -72,6 +72,9 @@ public:
     friend bool operator==(const ZColor &a, const ZColor &b);
 
 private:
+    // A colour of the given representation from its alpha and three components.
+    static ZColor withComponents(Spec spec, float a, float c0, float c1, float c2);
+
     Spec m_spec = Invalid;
     // Components as fractions 0..1 in the colour's own representation:
     // RGB: c0=r c1=g c2=b; HSV: c0=h (0..1 or -1 achromatic) c1=s c2=v; HSL: c0=h c1=s c2=l.
