@@ -374,24 +374,12 @@ ZColor ZColor::fromRgba(ZRgb argb)
 
 ZColor ZColor::fromRgbF(float r, float g, float b, float a)
 {
-    ZColor c;
-    c.m_spec = Rgb;
-    c.m_a = clamp01(a);
-    c.m_c0 = clamp01(r);
-    c.m_c1 = clamp01(g);
-    c.m_c2 = clamp01(b);
-    return c;
+    return withComponents(Rgb, clamp01(a), clamp01(r), clamp01(g), clamp01(b));
 }
 
 ZColor ZColor::fromHsvF(float h, float s, float v, float a)
 {
-    ZColor c;
-    c.m_spec = Hsv;
-    c.m_a = clamp01(a);
-    c.m_c0 = normalizedHue(h);
-    c.m_c1 = clamp01(s);
-    c.m_c2 = clamp01(v);
-    return c;
+    return withComponents(Hsv, clamp01(a), normalizedHue(h), clamp01(s), clamp01(v));
 }
 
 ZColor ZColor::fromHslF(float h, float s, float l, float a)
