@@ -761,9 +761,14 @@ void ZVireoVerdantStyle::writeSlot(SlotKind kind, const ZVariant &value, const c
     // colour where the theme default applied is a change even when the stored
     // value happens to match.
     const ColorSlot slot{rgba, custom, true};
+    const bool wasExplicit = m_explicit[kind];
     m_explicit[kind] = true;
-    if (slot == m_slots[kind])
+    if (slot == m_slots[kind]) {
+        // The selected-text colour follows the foreground's explicit mark too.
+        if (kind == ForegroundSlot && !wasExplicit)
+            primaryHighlightedTextColorChanged();
         return;
+    }
     applySlot(kind, slot);
 }
 
@@ -774,8 +779,11 @@ void ZVireoVerdantStyle::resetSlot(SlotKind kind)
     m_explicit[kind] = false;
     const ZVireoVerdantStyle *parent = parentStyle();
     const ColorSlot source = parent ? parent->m_slots[kind] : globals().slots[kind];
-    if (source == m_slots[kind])
+    if (source == m_slots[kind]) {
+        if (kind == ForegroundSlot)
+            primaryHighlightedTextColorChanged();
         return;
+    }
     applySlot(kind, source);
 }
 

@@ -125,3 +125,28 @@ TEST(VerdantWrites, StyleWithoutAttacheeWarnsUnattributed)
     ASSERT_EQ(warnings.zmlChannel.size(), 1u);
     EXPECT_EQ(warnings.zmlChannel[0].first, nullptr);
 }
+
+// The selected-text colour depends on whether the foreground is explicit: a write
+// of the colour already in place, or a reset that leaves the same colour, still
+// changes it and must say so.
+TEST(VerdantWrites, ForegroundMarkChangeAnnouncesSelectedTextColour)
+{
+    StyleTree tree;
+    S *window = tree.styled("window");
+    S *combo = tree.styled("combo", "window");
+    window->setForeground("#dd000000");
+    tree.take();
+    EXPECT_EQ(hex(combo->primaryHighlightedTextColor()), "FFFFFFFF");
+    combo->setForeground("#dd000000");  // the inherited colour, now explicit
+    EXPECT_EQ(hex(combo->primaryHighlightedTextColor()), "DD000000");
+    EXPECT_EQ(tree.take("primaryHighlightedTextColorChanged"),
+              std::vector<std::string>{"combo.primaryHighlightedTextColorChanged"});
+    EXPECT_TRUE(tree.take("foregroundChanged").empty());
+    combo->setForeground("#dd000000");  // explicit already: nothing changes
+    EXPECT_TRUE(tree.take().empty());
+    combo->resetForeground();  // inherited again, the same colour
+    EXPECT_EQ(hex(combo->primaryHighlightedTextColor()), "FFFFFFFF");
+    EXPECT_EQ(tree.take(), std::vector<std::string>{"combo.primaryHighlightedTextColorChanged"});
+    combo->resetForeground();  // not explicit: nothing to announce
+    EXPECT_TRUE(tree.take().empty());
+}
