@@ -381,6 +381,7 @@ constexpr ZMetaMethodData kListMethods[] = {
     zvSignal("spacingChanged()"),
     zvSignal("snapModeChanged()"),
     zvMethod<&LV::itemAtIndex>("itemAtIndex(int)", "index", "ZVireoItem*"),
+    zvMethod<&LV::positionViewAtIndex>("positionViewAtIndex(int,int)", "index,mode"),
 };
 constexpr ZMetaPropertyData kListProperties[] = {
     zvProperty<&LV::model, &LV::setModel>("model", LV::ModelChanged),
@@ -416,10 +417,13 @@ const char *const kSnapKeys[] = {"NoSnap", "SnapToItem", "SnapOneItem"};
 const int kSnapValues[] = {0, 1, 2};
 const char *const kRangeKeys[] = {"NoHighlightRange", "ApplyRange", "StrictlyEnforceRange"};
 const int kRangeValues[] = {0, 1, 2};
+const char *const kPositionKeys[] = {"Beginning", "Center", "End", "Visible", "Contain"};
+const int kPositionValues[] = {0, 1, 2, 3, 4};
 constexpr ZMetaEnumData kListEnums[] = {
     zvEnum("Orientation", kOrientationKeys, kOrientationValues),
     zvEnum("SnapMode", kSnapKeys, kSnapValues),
     zvEnum("HighlightRangeMode", kRangeKeys, kRangeValues),
+    zvEnum("PositionMode", kPositionKeys, kPositionValues),
 };
 constexpr ZClassInfoData kListInfo[] = {{"ZML.Element", "ListView"}};
 
@@ -436,12 +440,20 @@ ZVIREO_META_OBJECT(ZVireoListView, ZVireoFlickable, kListInfo, kListEnums, kList
 ZVireoListView::ZVireoListView(ZVireoItem *parent) : ZVireoFlickable(parent), m_adaptor(this)
 {
     m_adaptor.onChanged([this] { regenerate(); });
+    // Moving the content brings other entries into view.
+    auto moved = [this](ZVariant **) {
+        if (m_virtual && !m_filling)
+            layout();
+    };
+    zvConnect(this, ContentXChanged, this, moved);
+    zvConnect(this, ContentYChanged, this, moved);
 }
 
 ZVireoListView::~ZVireoListView()
 {
-    for (auto &c : m_itemConnections)
-        ZObject::disconnect(c);
+    for (Shown &e : m_items)
+        for (auto &c : e.connections)
+            ZObject::disconnect(c);
     if (m_highlightMove) {
         auto run = std::move(m_highlightMove);
         run->stop();
@@ -467,7 +479,8 @@ void ZVireoListView::setDelegate(ZZmlComponent *c)
 
 ZVireoItem *ZVireoListView::itemAtIndex(int i) const
 {
-    return i >= 0 && i < count() ? m_items[static_cast<std::size_t>(i)].data() : nullptr;
+    const int k = i - m_first;
+    return k >= 0 && k < static_cast<int>(m_items.size()) ? m_items[static_cast<std::size_t>(k)].item.data() : nullptr;
 }
 
 ZVireoItem *ZVireoListView::currentItem() const
@@ -598,11 +611,40 @@ void ZVireoListView::componentComplete()
     regenerate();
 }
 
-void ZVireoListView::watch(ZVireoItem *item)
+ZVireoListView::Shown ZVireoListView::take(int index)
 {
-    auto relayout = [this](ZVariant **) { layout(); };
+    Shown entry;
+    auto *item = zobject_cast<ZVireoItem>(m_adaptor.instanceModel()->object(index, contentItem()));
+    if (!item || item->isBeingDestroyed())
+        return entry;
+    entry.item = item;
+    if (item->parentItem() != contentItem())
+        item->setParentItem(contentItem());
+    if (item->z() == 0)
+        item->setZ(1);
+    ZVireoListViewAttached::of(item)->setView(this);
+    // A change of an item's length moves the ones after it; its breadth sets the
+    // content's cross size.
+    auto again = [this](ZVariant **) { layout(); };
     for (ZVireoItem::Signal s : {ZVireoItem::WidthChanged, ZVireoItem::HeightChanged, ZVireoItem::VisibleChanged})
-        m_itemConnections.push_back(zvConnect(item, s, this, relayout));
+        entry.connections.push_back(zvConnect(item, s, this, again));
+    return entry;
+}
+
+void ZVireoListView::letGo(Shown &entry)
+{
+    for (auto &c : entry.connections)
+        ZObject::disconnect(c);
+    entry.connections.clear();
+    ZVireoItem *item = entry.item.data();
+    entry.item.clear();
+    if (!item || item->isBeingDestroyed())
+        return;
+    // Items of a model that makes them go back to it (which may keep them for
+    // reuse); items shown as they are leave the list.
+    if (!m_virtual && item->parentItem() == contentItem())
+        item->setParentItem(nullptr);
+    m_adaptor.instanceModel()->release(item);
 }
 
 void ZVireoListView::regenerate()
@@ -610,36 +652,42 @@ void ZVireoListView::regenerate()
     if (!isComponentComplete() || m_regenerating)
         return;
     m_regenerating = true;
-    for (auto &c : m_itemConnections)
-        ZObject::disconnect(c);
-    m_itemConnections.clear();
     const int oldCount = count();
     ZVireoInstanceModel *model = m_adaptor.instanceModel();
+    const int n = model->count();
+    const bool wasVirtual = m_virtual;
+    m_virtual = model->createsItems();
     auto old = std::move(m_items);
     m_items.clear();
-    const int n = model->count();
-    std::vector<ZVireoItem *> kept;
-    for (int i = 0; i < n; ++i) {
-        auto *item = zobject_cast<ZVireoItem>(model->object(i, contentItem()));
-        if (item && item->isBeingDestroyed())
-            item = nullptr;
-        m_items.emplace_back(item);
-        if (!item)
-            continue;
-        kept.push_back(item);
-        item->setParentItem(contentItem());
-        if (item->z() == 0)
-            item->setZ(1);
-        ZVireoListViewAttached::of(item)->setView(this);
-        watch(item);
+    m_count = n;
+    // The entries shown before are asked for again: a model that keeps its items
+    // gives the same ones back (with new data where that changed).
+    int from = 0, to = n;
+    if (m_virtual && wasVirtual) {
+        from = std::clamp(m_first, 0, std::max(0, n - 1));
+        to = std::min(n, m_first + static_cast<int>(old.size()));
+    } else if (m_virtual) {
+        from = to = 0;
+        m_firstPos = 0;
     }
-    for (auto &p : old)
-        if (ZVireoItem *item = p.data(); item && !item->isBeingDestroyed() &&
-                                         std::find(kept.begin(), kept.end(), item) == kept.end()) {
-            if (item->parentItem() == contentItem())
-                item->setParentItem(nullptr);
-            model->release(item);
+    m_first = from;
+    std::vector<ZVireoItem *> kept;
+    for (int i = from; i < to; ++i) {
+        m_items.push_back(take(i));
+        if (ZVireoItem *item = m_items.back().item.data())
+            kept.push_back(item);
+    }
+    for (Shown &e : old) {
+        ZVireoItem *item = e.item.data();
+        if (item && std::find(kept.begin(), kept.end(), item) != kept.end()) {
+            for (auto &c : e.connections)
+                ZObject::disconnect(c);
+            continue;
         }
+        letGo(e);
+    }
+    if (m_items.empty())
+        m_firstPos = 0;
     layout();
     if (count() != oldCount)
         zvNotify(this, CountChanged);
@@ -669,15 +717,15 @@ double ZVireoListView::itemSize(const ZVireoItem *item) const
     return m_orientation == Horizontal ? item->width() : item->height();
 }
 
-void ZVireoListView::layout()
+// Places the shown items one after the other from m_firstPos (hidden ones take no
+// room); gives the end of the last one and the largest breadth.
+double ZVireoListView::layoutShown(double *cross)
 {
-    if (m_layingOut)
-        return;
-    m_layingOut = true;
-    double pos = 0, cross = 0;
+    double pos = m_firstPos;
     bool first = true;
-    for (auto &p : m_items) {
-        ZVireoItem *item = p.data();
+    *cross = 0;
+    for (Shown &e : m_items) {
+        ZVireoItem *item = e.item.data();
         if (!item || !item->explicitVisible())
             continue;
         if (!first)
@@ -687,24 +735,212 @@ void ZVireoListView::layout()
             item->setX(pos);
             item->setY(0);
             pos += item->width();
-            cross = std::max(cross, item->height());
+            *cross = std::max(*cross, item->height());
         } else {
             item->setX(0);
             item->setY(pos);
             pos += item->height();
-            cross = std::max(cross, item->width());
+            *cross = std::max(*cross, item->width());
         }
     }
-    if (m_orientation == Horizontal) {
-        setContentWidth(pos);
-        setContentHeight(cross);
-    } else {
-        setContentHeight(pos);
-        setContentWidth(cross);
+    return pos;
+}
+
+// The length an entry takes with its spacing, on average over the shown ones (the
+// estimate for the entries without an item).
+double ZVireoListView::averageStride() const
+{
+    double sum = 0;
+    int n = 0;
+    for (const Shown &e : m_items)
+        if (ZVireoItem *item = e.item.data(); item && item->explicitVisible()) {
+            sum += itemSize(item) + m_spacing;
+            ++n;
+        }
+    return n ? sum / n : m_stride;
+}
+
+void ZVireoListView::entryGeometry(int index, double *pos, double *size) const
+{
+    if (ZVireoItem *item = itemAtIndex(index)) {
+        *pos = itemPos(item);
+        *size = itemSize(item);
+        return;
+    }
+    const double stride = m_stride;
+    *size = std::max(0.0, stride - m_spacing);
+    if (index < m_first || m_items.empty()) {
+        *pos = m_items.empty() ? index * stride : m_firstPos - (m_first - index) * stride;
+        return;
+    }
+    // After the shown ones: from the end of the last shown item.
+    double end = m_firstPos;
+    bool any = false;
+    for (const Shown &e : m_items)
+        if (ZVireoItem *item = e.item.data(); item && item->explicitVisible()) {
+            end = itemPos(item) + itemSize(item);
+            any = true;
+        }
+    const int last = m_first + static_cast<int>(m_items.size()) - 1;
+    *pos = end + (any ? m_spacing : 0) + (index - last - 1) * stride;
+}
+
+void ZVireoListView::layout()
+{
+    if (!isComponentComplete()) {
+        double cross = 0;
+        layoutShown(&cross);
+        return;
+    }
+    // Creating an item runs its bindings, which may change the view's size and so
+    // call for another pass; those passes run here, one after the other (bounded).
+    if (m_filling) {
+        m_fillAgain = true;
+        return;
+    }
+    m_filling = true;
+    m_layingOut = true;
+    for (int pass = 0; pass < 16; ++pass) {
+        m_fillAgain = false;
+        fillOnce();
+        if (!m_fillAgain)
+            break;
     }
     m_layingOut = false;
-    if (isComponentComplete())
-        updateHighlight(false);
+    m_filling = false;
+    updateHighlight(false);
+}
+
+void ZVireoListView::fillOnce()
+{
+    const bool horizontal = m_orientation == Horizontal;
+    const int n = m_count;
+    double cross = 0;
+    double end = layoutShown(&cross);
+    if (m_virtual && n > 0) {
+        const double view = horizontal ? width() : height();
+        const double at = horizontal ? contentX() : contentY();
+        const double cache = std::max(0.0, view) / 2;
+        const double lo = at - cache, hi = at + std::max(0.0, view) + cache;
+        auto last = [this] { return m_first + static_cast<int>(m_items.size()) - 1; };
+        auto outside = [&] { return m_items.empty() || end < lo || m_firstPos > hi; };
+        if (m_stride <= 0)
+            m_stride = averageStride();
+        if (outside()) {
+            // Nothing shown is near the view (first fill, or a jump): start again at
+            // the entry the estimate puts at the view's start.
+            for (Shown &e : m_items)
+                letGo(e);
+            m_items.clear();
+            m_first = m_stride > 0 ? std::clamp(static_cast<int>(std::floor(std::max(0.0, lo) / m_stride)), 0, n - 1) : 0;
+            m_firstPos = m_first * m_stride;
+            m_items.push_back(take(m_first));
+            end = layoutShown(&cross);
+            m_stride = averageStride();
+        }
+        // Grow at the end and at the start until the view and its cache are covered.
+        // Items without length count a pixel each, so that a model of empty items
+        // does not make all of them.
+        const std::size_t most = static_cast<std::size_t>(std::max(64.0, hi - lo));
+        auto full = [&] { return m_items.size() >= most; };
+        while (last() < n - 1 && end < hi && !full()) {
+            m_items.push_back(take(last() + 1));
+            end = layoutShown(&cross);
+        }
+        while (m_first > 0 && m_firstPos > lo && !full()) {
+            Shown e = take(m_first - 1);
+            ZVireoItem *item = e.item.data();
+            m_items.push_front(std::move(e));
+            --m_first;
+            if (item && item->explicitVisible())
+                m_firstPos -= itemSize(item) + m_spacing;
+            end = layoutShown(&cross);
+        }
+        // Let go of the items wholly outside, keeping at least one.
+        while (m_items.size() > 1) {
+            ZVireoItem *item = m_items.front().item.data();
+            const double itemEnd = item && item->explicitVisible() ? itemPos(item) + itemSize(item) : m_firstPos;
+            if (itemEnd >= lo)
+                break;
+            if (item && item->explicitVisible())
+                m_firstPos = itemEnd + m_spacing;
+            letGo(m_items.front());
+            m_items.pop_front();
+            ++m_first;
+        }
+        while (m_items.size() > 1) {
+            ZVireoItem *item = m_items.back().item.data();
+            if (item && item->explicitVisible() && itemPos(item) <= hi)
+                break;
+            letGo(m_items.back());
+            m_items.pop_back();
+        }
+        end = layoutShown(&cross);
+        m_stride = averageStride();
+        // The first entry starts at 0: estimates that were off move everything, the
+        // content position with it, so that nothing jumps on screen.
+        if (m_first == 0 && m_firstPos != 0) {
+            const double shift = m_firstPos;
+            m_firstPos = 0;
+            end = layoutShown(&cross);
+            if (horizontal)
+                setContentX(contentX() - shift);
+            else
+                setContentY(contentY() - shift);
+        }
+        end += std::max(0, n - 1 - last()) * m_stride;
+    } else if (!m_virtual) {
+        m_stride = averageStride();
+    } else {
+        end = 0;
+    }
+    if (horizontal) {
+        setContentWidth(end);
+        setContentHeight(cross);
+    } else {
+        setContentHeight(end);
+        setContentWidth(cross);
+    }
+}
+
+void ZVireoListView::positionViewAtIndex(int index, int mode)
+{
+    if (index < 0 || index >= count() || mode < Beginning || mode > Contain) {
+        zmlWarning(this, "positionViewAtIndex: no entry " + std::to_string(index) + " or no mode " +
+                             std::to_string(mode));
+        return;
+    }
+    const bool horizontal = m_orientation == Horizontal;
+    // Twice: the first move makes the entry's item, whose real size may differ from
+    // the estimate.
+    for (int round = 0; round < 2; ++round) {
+        double pos = 0, size = 0;
+        entryGeometry(index, &pos, &size);
+        const double view = horizontal ? width() : height();
+        const double content = horizontal ? effectiveContentWidth() : effectiveContentHeight();
+        const double at = horizontal ? contentX() : contentY();
+        double target = at;
+        switch (mode) {
+        case Beginning: target = pos; break;
+        case Center: target = pos + size / 2 - view / 2; break;
+        case End: target = pos + size - view; break;
+        case Visible:
+            if (pos + size <= at || pos >= at + view)
+                target = pos + size <= at ? pos : pos + size - view;
+            break;
+        case Contain:
+            if (pos < at)
+                target = pos;
+            else if (pos + size > at + view)
+                target = pos + size - view;
+            break;
+        }
+        target = std::clamp(target, 0.0, std::max(0.0, content - view));
+        if (horizontal)
+            moveContent(target, contentY(), 0);
+        else
+            moveContent(contentX(), target, 0);
+    }
 }
 
 void ZVireoListView::updateHighlight(bool animate)
@@ -744,14 +980,16 @@ void ZVireoListView::updateHighlight(bool animate)
 
 void ZVireoListView::applyRange(bool animate)
 {
-    ZVireoItem *cur = currentItem();
-    if (m_rangeMode == NoHighlightRange || !cur)
+    if (m_rangeMode == NoHighlightRange || m_currentIndex < 0 || m_currentIndex >= count())
+        return;
+    if (!m_virtual && !currentItem())
         return;
     const bool horizontal = m_orientation == Horizontal;
     const double view = horizontal ? width() : height();
     const double content = horizontal ? effectiveContentWidth() : effectiveContentHeight();
     const double at = horizontal ? contentX() : contentY();
-    const double pos = itemPos(cur), size = itemSize(cur);
+    double pos = 0, size = 0;
+    entryGeometry(m_currentIndex, &pos, &size);
     double target = at;
     if (m_rangeMode == StrictlyEnforceRange) {
         target = pos - m_rangeBegin;
@@ -772,8 +1010,13 @@ void ZVireoListView::applyRange(bool animate)
 void ZVireoListView::geometryChange(const ZVireoRect &n, const ZVireoRect &o)
 {
     ZVireoFlickable::geometryChange(n, o);
-    if (isComponentComplete() && (!zvSame(n.width, o.width) || !zvSame(n.height, o.height)))
+    if (isComponentComplete() && (!zvSame(n.width, o.width) || !zvSame(n.height, o.height))) {
+        // Only a list that makes its items needs to look again: more or fewer of
+        // them are in view.
+        if (m_virtual)
+            layout();
         applyRange(false);
+    }
 }
 
 void ZVireoListView::dragEnded(double dx, double dy)

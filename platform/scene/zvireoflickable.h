@@ -11,6 +11,8 @@
 
 #include "zvireomodels.h"
 
+#include <deque>
+
 class ZVireoAnimationRun;
 
 // `visibleArea`: the visible part of the content, as fractions of the content size.
@@ -146,6 +148,7 @@ public:
     enum Orientation : int { Horizontal = 1, Vertical = 2 };
     enum SnapMode : int { NoSnap, SnapToItem, SnapOneItem };
     enum HighlightRangeMode : int { NoHighlightRange, ApplyRange, StrictlyEnforceRange };
+    enum PositionMode : int { Beginning, Center, End, Visible, Contain };
 
     explicit ZVireoListView(ZVireoItem *parent = nullptr);
     ~ZVireoListView() override;
@@ -154,7 +157,7 @@ public:
     void setModel(const ZVariant &m);
     ZZmlComponent *delegate() const { return m_adaptor.delegate(); }
     void setDelegate(ZZmlComponent *c);
-    int count() const { return static_cast<int>(m_items.size()); }
+    int count() const { return m_count; }
     int currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(int i);
     ZVireoItem *currentItem() const;
@@ -184,6 +187,12 @@ public:
     void setSpacing(double s);
     SnapMode snapMode() const { return m_snapMode; }
     void setSnapMode(SnapMode m);
+    // Moves the content so that entry `index` lies where `mode` says (Contain: fully
+    // in view with the least movement; Visible: partly in view), within the bounds.
+    void positionViewAtIndex(int index, int mode);
+    // The entries that have an item now: [firstShown, firstShown + shownCount).
+    int firstShown() const { return m_first; }
+    int shownCount() const { return static_cast<int>(m_items.size()); }
 
     void componentComplete() override;
 
@@ -192,9 +201,18 @@ protected:
     void dragEnded(double dx, double dy) override;
 
 private:
+    struct Shown {
+        ZPointer<ZVireoItem> item;
+        std::vector<ZConnection> connections;
+    };
     void regenerate();
     void layout();
-    void watch(ZVireoItem *item);
+    void fillOnce();
+    double layoutShown(double *cross);
+    double averageStride() const;
+    void entryGeometry(int index, double *pos, double *size) const;
+    Shown take(int index);
+    void letGo(Shown &entry);
     void updateHighlight(bool animate);
     void applyRange(bool animate);
     void setCurrentIndexInternal(int i, bool explicitly);
@@ -202,8 +220,13 @@ private:
     double itemSize(const ZVireoItem *item) const;
 
     ZVireoModelAdaptor m_adaptor;
-    std::vector<ZPointer<ZVireoItem>> m_items;
-    std::vector<ZConnection> m_itemConnections;
+    // The entries with an item: [m_first, m_first + m_items.size()), laid out one
+    // after the other from m_firstPos. A model that makes its items gets asked only
+    // for those in view and a cache beyond; other models' items are all laid out.
+    std::deque<Shown> m_items;
+    int m_first = 0, m_count = 0;
+    double m_firstPos = 0, m_stride = 0;
+    bool m_virtual = false, m_filling = false, m_fillAgain = false;
     int m_currentIndex = -1;
     bool m_currentSet = false;
     ZPointer<ZZmlComponent> m_highlight;

@@ -190,9 +190,6 @@ ZVireoDelegateModel::ZVireoDelegateModel(ZObject *parent) : ZVireoInstanceModel(
 ZVireoDelegateModel::~ZVireoDelegateModel()
 {
     ZObject::disconnect(m_modelConnection);
-    for (auto &p : m_instances)
-        if (ZObject *o = p.data())
-            delete o;
 }
 
 void ZVireoDelegateModel::setModel(const ZVariant &m)
@@ -202,7 +199,10 @@ void ZVireoDelegateModel::setModel(const ZVariant &m)
     m_model = m;
     ZObject::disconnect(m_modelConnection);
     zvNotify(this, ModelChanged);
-    reset();
+    // The instances keep their entries; only those whose data changed are told.
+    m_instances.refresh(count(), [this](int i) { return std::pair{modelObject(i), modelData(i)}; });
+    zvNotify(this, ModelReset);
+    zvNotify(this, CountChanged);
 }
 
 void ZVireoDelegateModel::setDelegate(ZZmlComponent *c)
@@ -220,8 +220,8 @@ int ZVireoDelegateModel::count() const
         const double d = m_model.toDouble();
         return std::isfinite(d) && d > 0 ? static_cast<int>(std::min(d, 1e7)) : 0;
     }
-    if (m_model.holds<std::shared_ptr<ZVariantList>>())
-        return static_cast<int>(m_model.toList().size());
+    if (const auto *l = m_model.get<std::shared_ptr<ZVariantList>>())
+        return static_cast<int>((*l)->size());
     if (m_model.toObject())
         return 1;
     return 0;
@@ -231,8 +231,8 @@ ZVariant ZVireoDelegateModel::modelData(int index) const
 {
     if (m_model.isNumber())
         return index;
-    if (m_model.holds<std::shared_ptr<ZVariantList>>()) {
-        const ZVariantList l = m_model.toList();
+    if (const auto *list = m_model.get<std::shared_ptr<ZVariantList>>()) {
+        const ZVariantList &l = **list;
         return index >= 0 && index < static_cast<int>(l.size()) ? l[static_cast<std::size_t>(index)] : ZVariant();
     }
     return m_model;
@@ -326,35 +326,117 @@ ZObject *ZVireoDelegateModel::object(int index, ZVireoItem *parent)
 {
     if (index < 0 || index >= count())
         return nullptr;
-    if (static_cast<int>(m_instances.size()) < count())
-        m_instances.resize(static_cast<std::size_t>(count()));
-    if (ZObject *o = m_instances[static_cast<std::size_t>(index)].data())
-        return o;
-    ZObject *o = createDelegate(m_delegate.data(), parent ? static_cast<ZObject *>(parent) : this, index,
-                                modelObject(index), modelData(index), parent);
-    m_instances[static_cast<std::size_t>(index)] = o;
-    return o;
+    const ZVariant model = modelObject(index), data = modelData(index);
+    return m_instances.take(index, model, data, [&] {
+        return createDelegate(m_delegate.data(), parent ? static_cast<ZObject *>(parent) : this, index, model, data,
+                              parent);
+    });
 }
 
 void ZVireoDelegateModel::release(ZObject *object)
 {
-    for (auto &p : m_instances)
-        if (p.data() == object) {
-            p.clear();
-            delete object;
-            return;
-        }
+    m_instances.release(object);
 }
 
 void ZVireoDelegateModel::reset()
 {
-    auto old = std::move(m_instances);
     m_instances.clear();
-    for (auto &p : old)
-        if (ZObject *o = p.data())
-            delete o;
     zvNotify(this, ModelReset);
     zvNotify(this, CountChanged);
+}
+
+// ---------------------------------------------------------------------------
+
+ZVireoDelegateInstances::~ZVireoDelegateInstances()
+{
+    clear();
+}
+
+ZObject *ZVireoDelegateInstances::existing(int index) const
+{
+    auto it = m_byIndex.find(index);
+    return it == m_byIndex.end() ? nullptr : it->second.data();
+}
+
+int ZVireoDelegateInstances::indexOf(const ZObject *object) const
+{
+    if (!object)
+        return -1;
+    for (const auto &[index, p] : m_byIndex)
+        if (p.data() == object)
+            return index;
+    return -1;
+}
+
+bool ZVireoDelegateInstances::release(ZObject *object)
+{
+    for (auto it = m_byIndex.begin(); it != m_byIndex.end(); ++it)
+        if (it->second.data() == object) {
+            m_byIndex.erase(it);
+            park(object);
+            return true;
+        }
+    return false;
+}
+
+void ZVireoDelegateInstances::park(ZObject *object)
+{
+    std::erase_if(m_pool, [](const ZPointer<ZObject> &p) { return !p.data(); });
+    if (m_pool.size() >= kPoolSize) {
+        delete object;
+        return;
+    }
+    if (auto *item = zobject_cast<ZVireoItem>(object))
+        item->setVisible(false);
+    m_pool.emplace_back(object);
+}
+
+ZObject *ZVireoDelegateInstances::reuse(int index, const ZVariant &model, const ZVariant &modelData)
+{
+    while (!m_pool.empty()) {
+        ZObject *o = m_pool.back().data();
+        m_pool.pop_back();
+        if (!o)
+            continue;
+        assign(o, index, model, modelData);
+        if (auto *item = zobject_cast<ZVireoItem>(o))
+            item->setVisible(true);
+        return o;
+    }
+    return nullptr;
+}
+
+void ZVireoDelegateInstances::clear()
+{
+    auto shown = std::move(m_byIndex);
+    auto pool = std::move(m_pool);
+    m_byIndex.clear();
+    m_pool.clear();
+    for (auto &[index, p] : shown)
+        delete p.data();
+    for (auto &p : pool)
+        delete p.data();
+}
+
+void ZVireoDelegateInstances::assign(ZObject *instance, int index, const ZVariant &model, const ZVariant &modelData)
+{
+    if (ZObject *entry = ZVireoDelegateModel::contextObjectOf(instance)) {
+        ZDynamicMetaObject::writeValue(entry, 0, index);
+        ZDynamicMetaObject::writeValue(entry, 1, modelData);
+        ZDynamicMetaObject::writeValue(entry, 2, model);
+    }
+    const std::pair<const char *, const ZVariant *> names[] = {{"index", nullptr}, {"modelData", &modelData},
+                                                              {"model", &model}};
+    const ZVariant indexValue(index);
+    for (const auto &[name, value] : names) {
+        ZZmlProperty p(instance, name);
+        if (!p.isValid())
+            continue;
+        const ZVariant &v = value ? *value : indexValue;
+        const ZVariant now = p.read();
+        if (now.typeId() != v.typeId() || !(now == v))
+            p.write(v);
+    }
 }
 
 // ---------------------------------------------------------------------------

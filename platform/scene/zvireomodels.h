@@ -19,6 +19,7 @@
 #include <zmlengine.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ZVireoInstanceModel : public ZObject {
@@ -33,6 +34,76 @@ public:
     virtual ZObject *object(int index, ZVireoItem *parent) = 0;
     // The view no longer shows the object.
     virtual void release(ZObject *object);
+    // Whether the model makes its objects for the views that show them (and lets
+    // them go when released), so that a view asks only for the entries it shows.
+    virtual bool createsItems() const { return false; }
+};
+
+// The delegate instances of a model's entries: the one each shown entry has, and a
+// few that views let go, kept (hidden) to serve another entry instead of making a
+// new one. An instance made for an entry keeps it until it is released; when the
+// entries change, instances keep their entry and only those whose data changed get
+// the new data.
+class ZVireoDelegateInstances {
+public:
+    ZVireoDelegateInstances() = default;
+    ~ZVireoDelegateInstances();
+    ZVireoDelegateInstances(const ZVireoDelegateInstances &) = delete;
+    ZVireoDelegateInstances &operator=(const ZVireoDelegateInstances &) = delete;
+
+    // At most this many released instances are kept for reuse.
+    static constexpr std::size_t kPoolSize = 8;
+
+    ZObject *existing(int index) const;
+    // The instance of `index`: its own, else a released one given that entry, else
+    // a new one from `create` (null when it cannot be made).
+    template <class Create>
+    ZObject *take(int index, const ZVariant &model, const ZVariant &modelData, Create create)
+    {
+        if (ZObject *o = existing(index))
+            return o;
+        ZObject *o = reuse(index, model, modelData);
+        if (!o)
+            o = create();
+        if (o)
+            m_byIndex[index] = o;
+        return o;
+    }
+    // The view no longer shows the instance: kept for reuse or destroyed.
+    bool release(ZObject *object);
+    // The entries changed: instances past `count` go, the others get their entry's
+    // data where it differs from what they hold.
+    template <class Data>
+    void refresh(int count, Data data)
+    {
+        for (auto it = m_byIndex.begin(); it != m_byIndex.end();) {
+            ZObject *o = it->second.data();
+            if (!o || it->first >= count) {
+                it = m_byIndex.erase(it);
+                delete o;
+                continue;
+            }
+            const auto [model, modelData] = data(it->first);
+            assign(o, it->first, model, modelData);
+            ++it;
+        }
+    }
+    // Destroys every instance.
+    void clear();
+    std::size_t size() const { return m_byIndex.size(); }
+    std::size_t pooled() const { return m_pool.size(); }
+    // The entry an instance shows (-1: none).
+    int indexOf(const ZObject *object) const;
+
+    // Gives an instance another entry, or new data: its context names and the
+    // properties it declares for them.
+    static void assign(ZObject *instance, int index, const ZVariant &model, const ZVariant &modelData);
+
+private:
+    ZObject *reuse(int index, const ZVariant &model, const ZVariant &modelData);
+    void park(ZObject *object);
+    std::unordered_map<int, ZPointer<ZObject>> m_byIndex;
+    std::vector<ZPointer<ZObject>> m_pool;
 };
 
 // Items shown as they are (a control's content model).
@@ -71,11 +142,15 @@ public:
     int count() const override;
     ZObject *object(int index, ZVireoItem *parent) override;
     void release(ZObject *object) override;
+    bool createsItems() const override { return true; }
     // The entry's data: `modelData` and `model` as the delegate sees them.
     ZVariant modelData(int index) const;
     ZVariant modelObject(int index) const;
-    // Drops every instance (the model or the delegate changed).
+    // Drops every instance (the delegate changed).
     void reset();
+    // The instance made for an entry (null: none).
+    ZObject *existing(int index) const { return m_instances.existing(index); }
+    int instanceCount() const { return static_cast<int>(m_instances.size()); }
 
     // Creates an instance of `delegate` for an entry: `index`, `model` and `modelData`
     // as initial properties when the delegate declares them and by bare name; an item
@@ -92,7 +167,7 @@ public:
 private:
     ZVariant m_model;
     ZPointer<ZZmlComponent> m_delegate;
-    std::vector<ZPointer<ZObject>> m_instances;
+    ZVireoDelegateInstances m_instances;
     ZConnection m_modelConnection;
 };
 

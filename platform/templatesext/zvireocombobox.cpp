@@ -98,71 +98,60 @@ ZVireoComboDelegateModel::ZVireoComboDelegateModel(ZVireoComboBox *combo) : ZVir
 {
 }
 
-ZVireoComboDelegateModel::~ZVireoComboDelegateModel()
-{
-    for (auto &p : m_instances)
-        if (ZObject *o = p.data())
-            delete o;
-}
+ZVireoComboDelegateModel::~ZVireoComboDelegateModel() = default;
 
 int ZVireoComboDelegateModel::count() const
 {
     return m_combo->delegate() ? m_combo->count() : 0;
 }
 
-ZObject *ZVireoComboDelegateModel::existing(int index) const
-{
-    return index >= 0 && index < static_cast<int>(m_instances.size()) ? m_instances[static_cast<std::size_t>(index)].data()
-                                                                       : nullptr;
-}
-
 ZObject *ZVireoComboDelegateModel::object(int index, ZVireoItem *parent)
 {
     if (index < 0 || index >= count())
         return nullptr;
-    if (static_cast<int>(m_instances.size()) < count())
-        m_instances.resize(static_cast<std::size_t>(count()));
-    if (ZObject *o = m_instances[static_cast<std::size_t>(index)].data())
+    const ZVariant model = m_combo->entryModel(index), data = m_combo->entryData(index);
+    return m_instances.take(index, model, data, [&]() -> ZObject * {
+        ZObject *o = ZVireoDelegateModel::createDelegate(m_combo->delegate(),
+                                                         parent ? static_cast<ZObject *>(parent) : this, index, model,
+                                                         data, parent);
+        if (!o)
+            return nullptr;
+        // An instance serves one entry at a time, not always the same one: it is
+        // asked which when it is clicked or hovered.
+        ZPointer<ZVireoComboBox> combo(m_combo);
+        ZPointer<ZObject> self(o);
+        auto entryOf = [this, self] { return m_instances.indexOf(self.data()); };
+        if (o->metaObject()->indexOfSignal("clicked") >= 0)
+            ZObject::connect(o, "clicked", m_combo, [combo, entryOf](ZVariant **) {
+                if (ZVireoComboBox *c = combo.data(); c && entryOf() >= 0)
+                    c->delegateClicked(entryOf());
+            });
+        if (o->metaObject()->indexOfSignal("hoveredChanged") >= 0)
+            ZObject::connect(o, "hoveredChanged", m_combo, [combo, entryOf, self](ZVariant **) {
+                if (ZVireoComboBox *c = combo.data(); c && self.data() && entryOf() >= 0)
+                    c->delegateHovered(entryOf(), self.data()->property("hovered").toBool());
+            });
         return o;
-    ZObject *o = ZVireoDelegateModel::createDelegate(m_combo->delegate(),
-                                                     parent ? static_cast<ZObject *>(parent) : this, index,
-                                                     m_combo->entryModel(index), m_combo->entryData(index), parent);
-    if (!o)
-        return nullptr;
-    m_instances[static_cast<std::size_t>(index)] = o;
-    ZPointer<ZVireoComboBox> combo(m_combo);
-    if (o->metaObject()->indexOfSignal("clicked") >= 0)
-        ZObject::connect(o, "clicked", m_combo, [combo, index](ZVariant **) {
-            if (ZVireoComboBox *c = combo.data())
-                c->delegateClicked(index);
-        });
-    if (o->metaObject()->indexOfSignal("hoveredChanged") >= 0)
-        ZObject::connect(o, "hoveredChanged", m_combo, [combo, index, p = ZPointer<ZObject>(o)](ZVariant **) {
-            if (ZVireoComboBox *c = combo.data(); c && p.data())
-                c->delegateHovered(index, p.data()->property("hovered").toBool());
-        });
-    return o;
+    });
 }
 
 void ZVireoComboDelegateModel::release(ZObject *object)
 {
-    for (auto &p : m_instances)
-        if (p.data() == object) {
-            p.clear();
-            delete object;
-            return;
-        }
+    m_instances.release(object);
 }
 
 void ZVireoComboDelegateModel::reset()
 {
-    auto old = std::move(m_instances);
     m_instances.clear();
     zvNotify(this, ModelReset);
     zvNotify(this, CountChanged);
-    for (auto &p : old)
-        if (ZObject *o = p.data())
-            delete o;
+}
+
+void ZVireoComboDelegateModel::refresh()
+{
+    m_instances.refresh(count(), [this](int i) { return std::pair{m_combo->entryModel(i), m_combo->entryData(i)}; });
+    zvNotify(this, ModelReset);
+    zvNotify(this, CountChanged);
 }
 
 // ---------------------------------------------------------------------------
@@ -192,7 +181,7 @@ void ZVireoComboBox::modelChanged()
 {
     zvNotify(this, ModelChanged);
     zvNotify(this, CountChanged);
-    m_delegateModel->reset();
+    m_delegateModel->refresh();
     // A model given after completion starts at its first entry; before completion the
     // document's own index stands (held in range when the document is complete).
     if (isComponentComplete()) {
@@ -337,7 +326,7 @@ void ZVireoComboBox::setPressed(bool on)
 void ZVireoComboBox::setTextRole(const std::string &r)
 {
     if (zvAssign(this, m_textRole, r, TextRoleChanged)) {
-        m_delegateModel->reset();
+        m_delegateModel->refresh();
         textsMayHaveChanged();
     }
 }

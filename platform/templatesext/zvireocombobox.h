@@ -36,12 +36,18 @@ public:
     int count() const override;
     ZObject *object(int index, ZVireoItem *parent) override;
     void release(ZObject *object) override;
+    bool createsItems() const override { return true; }
+    // Drops every instance (the delegate changed).
     void reset();
-    ZObject *existing(int index) const;
+    // The entries changed: instances keep their entries, those whose data changed
+    // get the new data, those past the end go.
+    void refresh();
+    ZObject *existing(int index) const { return m_instances.existing(index); }
+    int instanceCount() const { return static_cast<int>(m_instances.size()); }
 
 private:
     ZVireoComboBox *m_combo;
-    std::vector<ZPointer<ZObject>> m_instances;
+    ZVireoDelegateInstances m_instances;
 };
 
 class ZVireoComboBox : public ZVireoControl {
