@@ -21,7 +21,7 @@ constexpr ZMetaMethodData kMethods[] = {
     zvMethod<&C::displacementOf>("displacementOf(ZObject*)", "item", "double"),
 };
 constexpr ZMetaPropertyData kProperties[] = {
-    zvProperty<&C::model, &C::setModel>("model", C::ModelChanged),
+    zvProperty<&C::model, &C::setModel, &C::resetModel>("model", C::ModelChanged),
     zvProperty<&C::delegate, &C::setDelegate>("delegate", C::DelegateChanged, "ZZmlComponent*"),
     zvProperty<&C::path, &C::setPath>("path", C::PathChanged, "ZVireoPath*"),
     zvProperty<&C::count>("count", C::CountChanged),
@@ -55,6 +55,11 @@ void ZVireoTumblerView::setModel(const ZVariant &m)
         return;
     m_adaptor.setModel(m);
     zvNotify(this, ModelChanged);
+}
+
+void ZVireoTumblerView::resetModel()
+{
+    setModel(ZVariant());
 }
 
 void ZVireoTumblerView::setDelegate(ZZmlComponent *c)

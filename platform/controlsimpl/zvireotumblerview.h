@@ -39,6 +39,8 @@ public:
 
     ZVariant model() const { return m_adaptor.model(); }
     void setModel(const ZVariant &m);
+    // No model: no entries (a binding whose source has no model yet).
+    void resetModel();
     ZZmlComponent *delegate() const { return m_adaptor.delegate(); }
     void setDelegate(ZZmlComponent *c);
     ZVireoPath *path() const { return m_path.data(); }

@@ -370,8 +370,10 @@ void ZVireoTumbler::mouseMoveEvent(ZVireoPointerEvent *e)
         return;
     // Down brings the entries before the current one to the middle.
     setViewOffset(m_pressOffset - dy / h);
-    m_samples.push_back({e->timestamp, m_pressOffset - dy / h});
-    std::erase_if(m_samples, [&](const Sample &s) { return s.time < e->timestamp - kFlickWindow; });
+    // The speed is measured on the clock the wheel settles on.
+    const double now = zvireoClockFor(this)->now();
+    m_samples.push_back({now, m_pressOffset - dy / h});
+    std::erase_if(m_samples, [&](const Sample &s) { return s.time < now - kFlickWindow; });
 }
 
 void ZVireoTumbler::mouseReleaseEvent(ZVireoPointerEvent *e)
