@@ -375,6 +375,10 @@ TEST_F(Spin, TumblerSizesAndPath)
         Tumbler { id: five; model: 10 }
         Tumbler { id: four; model: 10; visibleItemCount: 4 }
         Tumbler { id: texts; model: ["text", 3, true, 2.5] }
+        Tumbler {
+            id: own; model: 4
+            delegate: Rectangle { required property int index; property real distance: Tumbler.displacement }
+        }
     )"));
     EXPECT_EQ(number("five.implicitWidth"), 60);
     EXPECT_EQ(number("five.implicitHeight"), 200);
@@ -403,6 +407,11 @@ TEST_F(Spin, TumblerSizesAndPath)
     const char *expected[] = {"text", "3", "true", "2.5"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(value("texts.contentItem.itemAt(" + std::to_string(i) + ").text").toString(), expected[i]) << i;
+    // An application's own delegate replaces the text.
+    EXPECT_EQ(value("own.contentItem.itemAt(1)").toObject()->metaObject()->superClass()->className(),
+              std::string("ZVireoRectangle"));
+    EXPECT_EQ(number("own.contentItem.itemAt(1).distance"), 1);
+    EXPECT_EQ(number("own.contentItem.itemAt(1).height"), 40);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
 
@@ -423,6 +432,7 @@ TEST_F(Spin, TumblerEntriesFadeWithTheirDistance)
     EXPECT_DOUBLE_EQ(opacity("five", 9), 0.6);
     EXPECT_NEAR(opacity("five", 2), 0.2, 1e-12);
     EXPECT_NEAR(opacity("five", 8), 0.2, 1e-12);
+    EXPECT_NEAR(opacity("five", 3), -0.2, 1e-12);  // the rule's value past half the count
     // Half an entry's drag upwards (20 of 40 pixels) puts the wheel between 0 and 1.
     ZVireoSceneDriver &scene = driver->scene();
     scene.pressAt(at("five", 30, 100));
