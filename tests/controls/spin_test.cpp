@@ -280,6 +280,13 @@ TEST_F(Spin, SpinBoxButtonsPressHoldAndRipples)
     EXPECT_EQ(number("box.value"), 46);
     driver->key(ZVireo::Key_Down);
     EXPECT_EQ(number("box.value"), 45);
+    // Tab from the spin box's text moves on to the next control, and back.
+    EXPECT_TRUE(flag("box.contentItem.activeFocus"));
+    driver->scene().tab();
+    EXPECT_TRUE(flag("other.activeFocus"));
+    EXPECT_FALSE(flag("box.activeFocus"));
+    driver->scene().backtab();
+    EXPECT_TRUE(flag("box.visualFocus"));
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
 
