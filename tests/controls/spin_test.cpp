@@ -35,6 +35,7 @@ TEST_F(Spin, SpinBoxSizesButtonsAndSigns)
         SpinBox { id: box; width: 200 }
         SpinBox { id: mirrored; width: 200; LayoutMirroring.enabled: true }
         SpinBox { id: flat; width: 200; height: 30 }
+        SpinBox { id: bare; up.indicator: null; down.indicator: null }
     )"));
     const double side = byVariant(56, 44), pad = byVariant(8, 4);
     // The container's 140 beats the text's width plus both squares; the height is the
@@ -96,6 +97,12 @@ TEST_F(Spin, SpinBoxSizesButtonsAndSigns)
     set("mirrored.up.indicator.width", ZVariant(70));
     EXPECT_EQ(number("mirrored.leftPadding"), 70);
     EXPECT_EQ(number("mirrored.rightPadding"), side);
+
+    // Without buttons: no padding on either side.
+    EXPECT_EQ(number("bare.leftPadding"), 0);
+    EXPECT_EQ(number("bare.rightPadding"), 0);
+    EXPECT_EQ(number("bare.implicitWidth"), 140);
+    EXPECT_EQ(number("bare.implicitHeight"), side);
 
     // A button wider than high: the plus bars take the smaller third, the minus bar
     // the third of the width.
