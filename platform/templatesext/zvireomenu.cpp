@@ -1157,5 +1157,5 @@ void ZVireoMenuBar::updateHighlight()
 {
     for (auto &p : m_items)
         if (ZVireoMenuBarItem *i = p.data())
-            i->setHighlighted(i == m_openItem.data() || i->isHovered());
+            i->setHighlighted(m_openItem.data() ? i == m_openItem.data() : i->isHovered());
 }

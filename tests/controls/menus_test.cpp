@@ -310,3 +310,271 @@ TEST_F(Menus, EnterAndExitTransitionsAndModalDimOnTheClock)
     EXPECT_EQ(dimmer(), nullptr);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
+
+namespace {
+// An application window with a menu bar: File (with a separator, a disabled entry,
+// a checkable action and a sub-menu) and Edit.
+const char *const kBar = R"(
+        MenuBar {
+            id: bar
+            Menu {
+                id: file
+                title: "File"
+                Action { id: newAction; text: "New"; property int count: 0; onTriggered: count += 1 }
+                MenuItem { id: open; text: "Open"; property int count: 0; onTriggered: count += 1 }
+                MenuSeparator { }
+                MenuItem { id: print; text: "Print"; enabled: false }
+                Action { id: autoSave; text: "Auto save"; checkable: true }
+                Menu {
+                    id: recent
+                    title: "Recent"
+                    MenuItem { id: first; text: "first.txt"; property int count: 0; onTriggered: count += 1 }
+                    MenuItem { id: second; text: "second.txt" }
+                }
+            }
+            Menu {
+                id: edit
+                title: "Edit"
+                MenuItem { id: undo; text: "Undo" }
+            }
+        }
+)";
+}  // namespace
+
+TEST_F(Menus, ActionsBecomeEntriesThroughTheDelegate)
+{
+    ASSERT_TRUE(create(kBar));
+    ZVireoMenu *f = menu("file");
+    ASSERT_EQ(f->count(), 6);
+    // The entries made for actions are the module's menu items, showing the action.
+    EXPECT_EQ(value("file.itemAt(0).text").toString().toStdString(), "New");
+    EXPECT_TRUE(value("file.itemAt(0)").toObject() == f->itemAt(0));
+    EXPECT_EQ(number("file.itemAt(0).implicitHeight"), byVariant(48, 34));
+    EXPECT_TRUE(flag("file.itemAt(0).contentItem.visible"));
+    EXPECT_EQ(f->actionAt(0), object("newAction"));
+    EXPECT_EQ(f->actionAt(1), nullptr);
+    EXPECT_TRUE(flag("file.itemAt(4).checkable"));
+    EXPECT_TRUE(flag("file.itemAt(4).indicator.visible"));
+    EXPECT_EQ(value("file.itemAt(5).text").toString().toStdString(), "Recent");
+    // The action's state reaches its entry at run time.
+    set("autoSave.checked", true);
+    EXPECT_TRUE(flag("file.itemAt(4).checked"));
+    EXPECT_EQ(number("file.itemAt(4).indicator.checkState"), 2);
+    set("newAction.enabled", false);
+    EXPECT_FALSE(flag("file.itemAt(0).enabled"));
+    EXPECT_EQ(color("file.itemAt(0).contentItem.color"), kHint[0]);
+    set("newAction.enabled", true);
+    set("newAction.text", "New window");
+    EXPECT_EQ(value("file.itemAt(0).text").toString().toStdString(), "New window");
+    set("newAction.icon.name", "window-new");
+    EXPECT_EQ(value("file.itemAt(0).icon.name").toString().toStdString(), "window-new");
+    EXPECT_EQ(number("file.itemAt(0).icon.width"), 24);  // the entry's size stays
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
+TEST_F(Menus, BarMenuOpensByClickKeysMoveIntoTheSubMenuAndBack)
+{
+    ASSERT_TRUE(create(kBar));
+    ZObject *fileEntry = object("bar.itemAt(0)");
+    ZVireoMenu *f = menu("file"), *r = menu("recent"), *e = menu("edit");
+    driver->click(fileEntry);
+    driver->advance(300);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(flag("bar.itemAt(0).highlighted"));
+    EXPECT_EQ(number("file.y"), number("bar.itemAt(0).height"));  // below its entry
+    EXPECT_TRUE(f->hasActiveFocus());
+    EXPECT_EQ(f->currentIndex(), -1);
+
+    // Down moves over the entries, skipping the separator and the disabled entry;
+    // Up from the first wraps to the last; Home and End go to the ends.
+    const int downs[] = {0, 1, 4, 5, 0};
+    for (int expected : downs) {
+        driver->key(ZVireo::Key_Down);
+        EXPECT_EQ(f->currentIndex(), expected);
+    }
+    EXPECT_TRUE(flag("file.itemAt(0).highlighted"));
+    EXPECT_EQ(color("file.itemAt(0).background.color"), kListHighlight[0]);
+    driver->key(ZVireo::Key_Up);
+    EXPECT_EQ(f->currentIndex(), 5);
+    EXPECT_FALSE(flag("file.itemAt(0).highlighted"));
+    driver->key(ZVireo::Key_Home);
+    EXPECT_EQ(f->currentIndex(), 0);
+    driver->key(ZVireo::Key_End);
+    EXPECT_EQ(f->currentIndex(), 5);
+
+    // Right opens the sub-menu with its first entry current; Left closes it and the
+    // parent takes the keys again.
+    driver->key(ZVireo::Key_Right);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->currentIndex(), 0);
+    EXPECT_TRUE(r->hasActiveFocus());
+    driver->key(ZVireo::Key_Down);
+    EXPECT_EQ(r->currentIndex(), 1);
+    EXPECT_EQ(f->currentIndex(), 5);
+    driver->key(ZVireo::Key_Left);
+    driver->advance(300);
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->hasActiveFocus());
+    driver->key(ZVireo::Key_Up);
+    EXPECT_EQ(f->currentIndex(), 4);
+    // Return on the sub-menu's entry opens it too; Escape closes only the sub-menu.
+    driver->key(ZVireo::Key_Down);
+    driver->key(ZVireo::Key_Return);
+    EXPECT_TRUE(r->isVisible());
+    driver->key(ZVireo::Key_Escape);
+    driver->advance(300);
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_TRUE(f->isVisible());
+
+    // Right on an entry without a sub-menu moves to the bar's next menu, Left back.
+    driver->key(ZVireo::Key_Home);
+    driver->key(ZVireo::Key_Right);
+    driver->advance(300);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->currentIndex(), 0);
+    EXPECT_TRUE(flag("bar.itemAt(1).highlighted"));
+    EXPECT_FALSE(flag("bar.itemAt(0).highlighted"));
+    driver->key(ZVireo::Key_Left);
+    driver->advance(300);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(e->isVisible());
+    // Escape closes the bar's menu.
+    driver->key(ZVireo::Key_Escape);
+    driver->advance(300);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(flag("bar.itemAt(1).highlighted"));
+    // A second click on the open entry closes its menu.
+    driver->click(fileEntry);
+    EXPECT_TRUE(f->isVisible());
+    driver->click(fileEntry);
+    driver->advance(300);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
+TEST_F(Menus, TriggeringEntriesByPointerAndKeysClosesTheMenus)
+{
+    ASSERT_TRUE(create(kBar));
+    ZObject *fileEntry = object("bar.itemAt(0)");
+    ZVireoMenu *f = menu("file"), *r = menu("recent");
+
+    // A click on an entry triggers it and closes the menu.
+    driver->click(fileEntry);
+    driver->advance(300);
+    driver->click(object("open"));
+    EXPECT_EQ(number("open.count"), 1);
+    driver->advance(300);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->currentIndex(), -1);
+
+    // Into the sub-menu by hover, a click on its entry closes both menus.
+    driver->click(fileEntry);
+    driver->advance(300);
+    driver->hover(object("file.itemAt(5)"));
+    EXPECT_TRUE(r->isVisible());
+    driver->advance(300);
+    driver->click(object("first"));
+    EXPECT_EQ(number("first.count"), 1);
+    driver->advance(300);
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_FALSE(f->isVisible());
+
+    // An action's entry, by the keyboard: Return triggers the action.
+    driver->click(fileEntry);
+    driver->advance(300);
+    driver->key(ZVireo::Key_Down);
+    driver->key(ZVireo::Key_Return);
+    EXPECT_EQ(number("newAction.count"), 1);
+    driver->advance(300);
+    EXPECT_FALSE(f->isVisible());
+
+    // A checkable entry toggles: by click (the action's state follows) and by Space.
+    driver->click(fileEntry);
+    driver->advance(300);
+    driver->click(object("file.itemAt(4)"));
+    EXPECT_TRUE(flag("autoSave.checked"));
+    EXPECT_TRUE(flag("file.itemAt(4).checked"));
+    driver->advance(300);
+    EXPECT_FALSE(f->isVisible());
+    driver->click(fileEntry);
+    driver->advance(300);
+    driver->key(ZVireo::Key_End);
+    driver->key(ZVireo::Key_Up);
+    EXPECT_EQ(f->currentIndex(), 4);
+    driver->key(ZVireo::Key_Space);
+    EXPECT_FALSE(flag("autoSave.checked"));
+    EXPECT_FALSE(flag("file.itemAt(4).checked"));
+    // The disabled entry does nothing when clicked.
+    driver->advance(300);
+    driver->click(fileEntry);
+    driver->advance(300);
+    driver->click(object("print"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
+TEST_F(Menus, AnActionWithoutTextGetsNoEntry)
+{
+    ASSERT_TRUE(create(R"(
+        Item { width: 10; height: 10 }
+    )", R"(
+    Menu { id: menu; MenuItem { text: "Open" } Action { id: nameless } Action { id: later; text: "Later" } })"));
+    EXPECT_EQ(menu("menu")->count(), 2);
+    ASSERT_EQ(warnings.size(), 1u) << allWarnings();
+    EXPECT_NE(warnings[0].find("Menu: an Action without text gets no entry"), std::string::npos) << warnings[0];
+    EXPECT_EQ(value("menu.itemAt(1).text").toString().toStdString(), "Later");
+    // Added at run time: refused the same way, nothing else changes.
+    warnings.clear();
+    const double height = number("menu.implicitHeight");
+    value("menu.addAction(nameless)");
+    EXPECT_EQ(menu("menu")->count(), 2);
+    EXPECT_EQ(number("menu.implicitHeight"), height);
+    EXPECT_EQ(warnings.size(), 1u) << allWarnings();
+    // With a text it is welcome.
+    set("nameless.text", "Named");
+    value("menu.addAction(nameless)");
+    EXPECT_EQ(menu("menu")->count(), 3);
+    EXPECT_EQ(value("menu.itemAt(2).text").toString().toStdString(), "Named");
+    value("menu.removeAction(later)");
+    EXPECT_EQ(menu("menu")->count(), 2);
+}
+
+TEST_F(Menus, AMenuTallerThanItsWindowScrollsWithItsIndicator)
+{
+    std::string items;
+    for (int i = 0; i < 30; ++i)
+        items += "MenuItem { text: \"Entry " + std::to_string(i) + "\" }\n";
+    ASSERT_TRUE(create(R"(
+        Item { width: 10; height: 10 }
+    )", "    Menu { id: menu\n" + items + "}"));
+    const double itemHeight = byVariant(48, 34);
+    EXPECT_EQ(number("menu.implicitHeight"), 30 * itemHeight + 16);
+    driver->open(object("menu"));
+    driver->advance(300);
+    // Held to the window's height, the list scrolls and its indicator shows the part.
+    const double windowHeight = driver->window()->height();
+    EXPECT_EQ(number("menu.height"), windowHeight);
+    EXPECT_EQ(number("menu.y"), 0);
+    EXPECT_TRUE(flag("menu.contentItem.interactive"));
+    const double size = number("menu.contentItem.ScrollIndicator.vertical.size");
+    EXPECT_NEAR(size, (windowHeight - 16) / (30 * itemHeight), 1e-9);
+    EXPECT_TRUE(flag("menu.contentItem.ScrollIndicator.vertical.contentItem.visible"));
+    // The keys keep the current entry in view.
+    EXPECT_EQ(number("menu.contentItem.contentY"), 0);
+    driver->key(ZVireo::Key_End);
+    EXPECT_EQ(menu("menu")->currentIndex(), 29);
+    EXPECT_DOUBLE_EQ(number("menu.contentItem.contentY"), 30 * itemHeight - (windowHeight - 16));
+    EXPECT_GT(number("menu.contentItem.ScrollIndicator.vertical.position"), 0);
+    driver->key(ZVireo::Key_Down);  // wraps to the first
+    EXPECT_EQ(number("menu.contentItem.contentY"), 0);
+    // The window grows: the cap goes; a window too small again brings it back.
+    driver->window()->setHeight(2000);
+    EXPECT_EQ(number("menu.height"), 30 * itemHeight + 16);
+    EXPECT_FALSE(flag("menu.contentItem.interactive"));
+    driver->window()->setHeight(300);
+    EXPECT_EQ(number("menu.height"), 300);
+    EXPECT_TRUE(flag("menu.contentItem.interactive"));
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
