@@ -167,8 +167,11 @@ TEST_F(Menus, MenuSizeWidthOfItsWidestEntryAndScrollingThreshold)
     set("file.contentWidth", 300);
     EXPECT_EQ(number("file.implicitWidth"), 300);
 
-    // Open in a window, it scrolls only when its entries do not fit: content + 16
-    // equal to the height is not enough, one pixel more is.
+    // Outside a window the list never scrolls; open in one, it scrolls only when its
+    // entries do not fit: content + 16 equal to the height is not enough, one pixel
+    // more is.
+    set("file.height", 20);
+    EXPECT_FALSE(flag("file.contentItem.interactive"));
     driver->open(object("file"));
     const double content = number("file.contentItem.contentHeight");
     EXPECT_EQ(content, 2 * itemHeight + 17);
