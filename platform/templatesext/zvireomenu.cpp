@@ -555,6 +555,8 @@ void ZVireoMenu::dropEntry(ZObject *item)
 
 void ZVireoMenu::updateContentWidth()
 {
+    // Entries destroyed from outside leave the list here.
+    std::erase_if(m_entries, [](const std::unique_ptr<Entry> &e) { return !e->item.data(); });
     if (m_contentWidthSet)
         return;
     double w = 0;
@@ -730,10 +732,18 @@ void ZVireoMenu::itemHovered(ZVireoItem *item)
         return;
     setCurrentIndex(i);
     auto *mi = zobject_cast<ZVireoMenuItem>(item);
-    if (mi && mi->subMenu())
-        openSubMenu(mi);
-    else if (ZVireoMenu *open = m_openSubMenu.data())
+    ZVireoMenu *open = m_openSubMenu.data();
+    if (mi && mi->subMenu()) {
+        // Beside its entry a sub-menu opens on hover. Over its entry (not cascading) it
+        // waits for a click or a key: opened on hover, it would take the click meant for
+        // the entry, and trigger its own first entry.
+        if (m_cascade)
+            openSubMenu(mi);
+        else if (open && open != mi->subMenu())
+            open->close();
+    } else if (open) {
         open->close();
+    }
 }
 
 void ZVireoMenu::openSubMenu(ZVireoMenuItem *item)

@@ -8,8 +8,8 @@
 // shown by an entry created from the menu's `delegate` with its `subMenu` set and the
 // sub-menu's `title` as text. Hovering an entry makes it current (`currentIndex`,
 // the entry `highlighted`); clicking an entry triggers it and closes the menu and the
-// menus it was opened from; an entry with a sub-menu opens the sub-menu instead (also
-// on hover), beside its entry when the menu cascades and over it otherwise.
+// menus it was opened from; an entry with a sub-menu opens the sub-menu instead,
+// beside its entry when the menu cascades (then also on hover) and over it otherwise.
 //
 // An Action declared inside a menu (or added with addAction()) is shown by an entry
 // created from the menu's `delegate` with its `action` set: the entry takes the

@@ -323,6 +323,7 @@ const char *const kBar = R"(
             Menu {
                 id: file
                 title: "File"
+                cascade: true
                 Action { id: newAction; text: "New"; property int count: 0; onTriggered: count += 1 }
                 MenuItem { id: open; text: "Open"; property int count: 0; onTriggered: count += 1 }
                 MenuSeparator { }
@@ -339,6 +340,11 @@ const char *const kBar = R"(
                 id: edit
                 title: "Edit"
                 MenuItem { id: undo; text: "Undo" }
+                Menu {
+                    id: find
+                    title: "Find"
+                    MenuItem { id: findNext; text: "Find next"; property int count: 0; onTriggered: count += 1 }
+                }
             }
         }
 )";
@@ -471,6 +477,34 @@ TEST_F(Menus, TriggeringEntriesByPointerAndKeysClosesTheMenus)
     driver->advance(300);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->currentIndex(), -1);
+
+    // A click on a sub-menu's entry opens the sub-menu and triggers nothing: beside
+    // the entry in a cascading menu, over it in one that does not cascade (which waits
+    // for the click, so its first entry does not take it).
+    driver->click(fileEntry);
+    driver->advance(300);
+    driver->click(object("file.itemAt(5)"));
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(number("recent.x"), number("file.itemAt(5).width"));
+    driver->key(ZVireo::Key_Escape);
+    driver->key(ZVireo::Key_Escape);
+    driver->advance(300);
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_FALSE(f->isVisible());
+    driver->click(object("bar.itemAt(1)"));
+    driver->advance(300);
+    driver->hover(object("edit.itemAt(1)"));
+    EXPECT_FALSE(menu("find")->isVisible());
+    driver->click(object("edit.itemAt(1)"));
+    driver->advance(300);
+    EXPECT_TRUE(menu("find")->isVisible());
+    EXPECT_EQ(number("find.x"), 0);
+    EXPECT_EQ(number("findNext.count"), 0);
+    driver->click(object("findNext"));
+    EXPECT_EQ(number("findNext.count"), 1);
+    driver->advance(300);
+    EXPECT_FALSE(menu("edit")->isVisible());
 
     // Into the sub-menu by hover, a click on its entry closes both menus.
     driver->click(fileEntry);
