@@ -615,3 +615,56 @@ TEST_F(Menus, AMenuTallerThanItsWindowScrollsWithItsIndicator)
     EXPECT_TRUE(flag("menu.contentItem.interactive"));
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
+
+TEST_F(Menus, ContextMenuOpensAtAPointInsideTheWindowAndMirroredKeysSwap)
+{
+    ASSERT_TRUE(create(R"(
+        Item { width: 10; height: 10 }
+    )", R"(
+    Menu {
+        id: context
+        cascade: true
+        MenuItem { text: "Cut" }
+        Menu { id: more; title: "More"; MenuItem { text: "Paste special" } }
+    }
+    Menu { id: rtl; cascade: true
+        Menu { id: rtlMore; title: "More"; MenuItem { text: "x" } } })"));
+    // Margins 0: a menu asked to open past the window's corner is moved inside it.
+    value("context.popup(600, 450)");
+    driver->advance(300);
+    ZVireoItem *shown = ZVireoControlDriver::itemOf(object("context"));
+    ASSERT_TRUE(shown);
+    const double w = driver->window()->width(), h = driver->window()->height();
+    EXPECT_EQ(shown->x(), w - number("context.width"));
+    EXPECT_EQ(shown->y(), h - number("context.height"));
+    value("context.close()");
+    value("context.popup(20, 30)");
+    EXPECT_EQ(shown->x(), 20);
+    EXPECT_EQ(shown->y(), 30);
+    driver->key(ZVireo::Key_Down);
+    driver->key(ZVireo::Key_Down);
+    driver->key(ZVireo::Key_Right);
+    EXPECT_TRUE(menu("more")->isVisible());
+    driver->key(ZVireo::Key_Left);
+    EXPECT_FALSE(menu("more")->state() == ZVireoPopup::Open || menu("more")->state() == ZVireoPopup::Opening);
+    driver->key(ZVireo::Key_Escape);
+    driver->advance(300);
+    EXPECT_FALSE(menu("context")->isVisible());
+
+    // Right to left, Left opens the sub-menu (grown from its top-right corner) and Right
+    // closes it.
+    ZVireoControlDriver::setMirrored(object("rtl"), true, true);
+    ZVireoControlDriver::setMirrored(object("rtlMore"), true, true);
+    EXPECT_EQ(number("rtl.transformOrigin"), number("Item.TopRight"));
+    driver->open(object("rtl"));
+    driver->key(ZVireo::Key_Down);
+    driver->key(ZVireo::Key_Right);
+    EXPECT_FALSE(menu("rtlMore")->isVisible());
+    driver->key(ZVireo::Key_Left);
+    EXPECT_TRUE(menu("rtlMore")->isVisible());
+    driver->key(ZVireo::Key_Right);
+    driver->advance(300);
+    EXPECT_FALSE(menu("rtlMore")->isVisible());
+    EXPECT_TRUE(menu("rtl")->isVisible());
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
