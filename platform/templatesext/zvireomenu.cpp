@@ -524,18 +524,24 @@ void ZVireoMenu::addEntry(ZVireoItem *item)
 {
     auto e = std::make_unique<Entry>();
     e->item = item;
-    auto widthChanged = [this, p = ZPointer<ZVireoItem>(item)] {
-        ZVireoItem *i = p.data();
+    Entry *raw = e.get();
+    auto widthChanged = [this, raw] {
+        ZVireoItem *i = raw->item.data();
         if (!i)
             return;
-        // Growing past the widest needs no search; anything else does.
-        if (!m_contentWidthSet && i->implicitWidth() > popupItem()->contentWidth())
-            popupItem()->setContentWidth(i->implicitWidth());
-        else
+        const double old = raw->width, now = i->implicitWidth();
+        raw->width = now;
+        if (m_contentWidthSet)
+            return;
+        // Growing past the widest needs no search, nor does a change of an entry that
+        // was not the widest; only the widest shrinking makes the menu look at all.
+        const double widest = popupItem()->contentWidth();
+        if (now > widest)
+            popupItem()->setContentWidth(now);
+        else if (zvSame(old, widest) && now < old)
             updateContentWidth();
     };
     e->connections.push_back(zvWatch(item, ZVireoItem::ImplicitWidthChanged, this, widthChanged));
-    Entry *raw = e.get();
     m_entries.push_back(std::move(e));
     if (ZVireoItem *list = contentItem(); list && list->width() > 0)
         raw->placement.placeMember(item, ZVireoPlacement::Width, list->width());

@@ -175,6 +175,7 @@ private:
     friend class ZVireoMenuBar;
     struct Entry {
         ZPointer<ZVireoItem> item;
+        double width = 0;  // its implicit width as last seen
         ZVireoPlacement placement;
         std::vector<ZConnection> connections;
     };
