@@ -668,3 +668,28 @@ TEST_F(Menus, ContextMenuOpensAtAPointInsideTheWindowAndMirroredKeysSwap)
     EXPECT_TRUE(menu("rtl")->isVisible());
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
+
+TEST_F(Menus, BarTypesComeWithVersionTwoThreeAndTheSeparatorWithTwoOne)
+{
+    struct Case {
+        const char *version, *type;
+        double height;  // the style's implicit height; 0 where the Basic style's type is used
+    };
+    const Case cases[] = {
+        {"2.0", "MenuSeparator", 0}, {"2.1", "MenuSeparator", 17}, {"2.2", "MenuBar", 0},
+        {"2.3", "MenuBar", 40},      {"2.2", "MenuBarItem", 0},    {"2.3", "MenuBarItem", 40},
+        {"2.0", "MenuItem", byVariant(48, 34)},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.version);
+        const std::string doc = std::string("import ZuVireo\nimport ZuVireo.Controls.Verdant ") + c.version + "\n" +
+                                c.type + " { }\n";
+        ZZmlComponent *component = engine->loadComponentFromData(doc, "Versions" + std::to_string(++n) + ".zml");
+        ASSERT_TRUE(component->isReady()) << component->errorString();
+        std::unique_ptr<ZObject> o(component->create());
+        ASSERT_TRUE(o);
+        EXPECT_EQ(zmlProperty(o.get(), "implicitHeight").toDouble(), c.height);
+    }
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
