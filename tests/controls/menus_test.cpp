@@ -257,6 +257,19 @@ TEST_F(Menus, ColoursInBothThemes)
         EXPECT_EQ(color("offBarItem.contentItem.color"), kHint[theme]);
         EXPECT_EQ(color("offBarItem.icon.color"), kHint[theme]);
     }
+    // Hover alone neither highlights an item nor activates its ripple; a press does.
+    for (const char *id : {"plain", "barItem"}) {
+        SCOPED_TRACE(id);
+        const std::string ripple = std::string(id) + ".background.children[0]";
+        driver->hover(object(id));
+        EXPECT_EQ(color(std::string(id) + ".background.color"), 0x00000000u);
+        EXPECT_FALSE(flag(ripple + ".active"));
+        driver->press(object(id));
+        EXPECT_TRUE(flag(ripple + ".pressed"));
+        EXPECT_TRUE(flag(ripple + ".active"));
+        driver->release(object(id));
+        EXPECT_FALSE(flag(ripple + ".pressed"));
+    }
     // A foreground written on an item recolours its text, icon and arrow.
     set("parentItem.Verdant.foreground", ZVariant(8));  // Teal
     EXPECT_EQ(color("parentItem.contentItem.color"), 0xFF009688u);
