@@ -1,5 +1,6 @@
 #include "zvireocombobox.h"
 
+#include <zvireoflickable.h>
 #include <zvireopopup.h>
 #include <zvireotext.h>
 
@@ -179,6 +180,7 @@ void ZVireoComboBox::setModel(const ZVariant &m)
 
 void ZVireoComboBox::modelChanged()
 {
+    m_missingRole.clear();
     zvNotify(this, ModelChanged);
     zvNotify(this, CountChanged);
     m_delegateModel->refresh();
@@ -207,6 +209,17 @@ void ZVireoComboBox::setCurrentIndex(int i)
 
 void ZVireoComboBox::textsMayHaveChanged()
 {
+    // A current entry without the member the text role names has no text: said once
+    // for each entry, model and role.
+    if (m_currentIndex >= 0 && m_currentIndex < count() && !m_textRole.empty() &&
+        !roleOf(m_data->modelData(m_currentIndex), m_textRole).isValid()) {
+        const std::string key = std::to_string(m_currentIndex) + "/" + m_textRole;
+        if (key != m_missingRole) {
+            m_missingRole = key;
+            zmlWarning(this, "textRole: entry " + std::to_string(m_currentIndex) + " has no \"" + m_textRole +
+                                 "\"; its text is empty");
+        }
+    }
     const std::string t = currentText();
     if (t != m_lastCurrentText) {
         m_lastCurrentText = t;
@@ -226,8 +239,10 @@ std::string ZVireoComboBox::textAt(int index) const
     if (index < 0 || index >= count())
         return std::string();
     const ZVariant entry = m_data->modelData(index);
-    if (!m_textRole.empty())
-        return roleOf(entry, m_textRole).toString().toStdString();
+    if (!m_textRole.empty()) {
+        const ZVariant v = roleOf(entry, m_textRole);
+        return v.isValid() ? v.toString().toStdString() : std::string();
+    }
     if (entry.holds<std::shared_ptr<ZVariantMap>>() || entry.toObject()) {
         // Without a text role an entry with members shows its `text`, else its `display`.
         ZVariant v = roleOf(entry, "text");
@@ -442,8 +457,18 @@ void ZVireoComboBox::setSelectTextByMouse(bool on)
 
 void ZVireoComboBox::setHighlightedIndex(int i)
 {
-    if (zvAssign(this, m_highlightedIndex, i, HighlightedIndexChanged) && i >= 0)
+    if (zvAssign(this, m_highlightedIndex, i, HighlightedIndexChanged) && i >= 0) {
+        showInList(i, ZVireoListView::Contain);
         zvEmit(this, Highlighted, i);
+    }
+}
+
+void ZVireoComboBox::showInList(int index, int mode)
+{
+    ZVireoPopup *p = popup();
+    auto *list = p ? zobject_cast<ZVireoListView>(p->contentItem()) : nullptr;
+    if (list && index >= 0 && index < list->count())
+        list->positionViewAtIndex(index, mode);
 }
 
 void ZVireoComboBox::openPopup()
@@ -453,6 +478,8 @@ void ZVireoComboBox::openPopup()
         return;
     setHighlightedIndex(m_currentIndex);
     p->open();
+    // The list opens with the current entry in its middle (as far as the ends allow).
+    showInList(m_currentIndex, ZVireoListView::Center);
 }
 
 void ZVireoComboBox::closePopup()

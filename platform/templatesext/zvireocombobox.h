@@ -157,6 +157,8 @@ private:
     bool popupVisible() const;
     void setPressed(bool on);
     void setHighlightedIndex(int i);
+    // Scrolls the pop-up's list (when it is a list view) to show an entry.
+    void showInList(int index, int mode);
     void togglePopup();
     void openPopup();
     void closePopup();
@@ -174,7 +176,7 @@ private:
     bool m_currentIndexSet = false;
     int m_highlightedIndex = -1;
     std::string m_displayText, m_editText, m_textRole, m_valueRole;
-    std::string m_lastCurrentText, m_lastDisplayText;
+    std::string m_lastCurrentText, m_lastDisplayText, m_missingRole;
     bool m_displayTextSet = false, m_editable = false, m_flat = false;
     bool m_pressed = false, m_downSet = false, m_down = false, m_lastDown = false;
     ZPointer<ZZmlComponent> m_delegate;
