@@ -838,25 +838,8 @@ void ZVireoListView::fillOnce()
             end = layoutShown(&cross);
             m_stride = averageStride();
         }
-        // Grow at the end and at the start until the view and its cache are covered.
-        // Items without length count a pixel each, so that a model of empty items
-        // does not make all of them.
-        const std::size_t most = static_cast<std::size_t>(std::max(64.0, hi - lo));
-        auto full = [&] { return m_items.size() >= most; };
-        while (last() < n - 1 && end < hi && !full()) {
-            m_items.push_back(take(last() + 1));
-            end = layoutShown(&cross);
-        }
-        while (m_first > 0 && m_firstPos > lo && !full()) {
-            Shown e = take(m_first - 1);
-            ZVireoItem *item = e.item.data();
-            m_items.push_front(std::move(e));
-            --m_first;
-            if (item && item->explicitVisible())
-                m_firstPos -= itemSize(item) + m_spacing;
-            end = layoutShown(&cross);
-        }
-        // Let go of the items wholly outside, keeping at least one.
+        // Let go of the items wholly outside, keeping at least one: they may serve
+        // the entries that come into view next.
         while (m_items.size() > 1) {
             ZVireoItem *item = m_items.front().item.data();
             const double itemEnd = item && item->explicitVisible() ? itemPos(item) + itemSize(item) : m_firstPos;
@@ -874,6 +857,25 @@ void ZVireoListView::fillOnce()
                 break;
             letGo(m_items.back());
             m_items.pop_back();
+        }
+        end = layoutShown(&cross);
+        // Grow at the end and at the start until the view and its cache are covered.
+        // Items without length count a pixel each, so that a model of empty items
+        // does not make all of them.
+        const std::size_t most = static_cast<std::size_t>(std::max(64.0, hi - lo));
+        auto full = [&] { return m_items.size() >= most; };
+        while (last() < n - 1 && end < hi && !full()) {
+            m_items.push_back(take(last() + 1));
+            end = layoutShown(&cross);
+        }
+        while (m_first > 0 && m_firstPos > lo && !full()) {
+            Shown e = take(m_first - 1);
+            ZVireoItem *item = e.item.data();
+            m_items.push_front(std::move(e));
+            --m_first;
+            if (item && item->explicitVisible())
+                m_firstPos -= itemSize(item) + m_spacing;
+            end = layoutShown(&cross);
         }
         end = layoutShown(&cross);
         m_stride = averageStride();

@@ -8,6 +8,7 @@
 #include <zvireopopup.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 constexpr ZRgb kText = 0xDD000000;       // primaryTextColor, light
@@ -351,20 +352,27 @@ TEST_F(Combo, LongListMakesOnlyWhatItShows)
     EXPECT_LE(current->y(), middle);
     EXPECT_GE(current->y() + current->height(), middle);
     EXPECT_LT(box->delegateModel()->instanceCount(), 40);
-    // Down to the bottom edge and beyond: the list follows, items are reused.
-    ZVireoItem *first = view->itemAtIndex(view->firstShown());
-    for (int i = 0; i < 30; ++i)
+    // Down to the bottom edge and beyond: the list follows; the items of entries
+    // that scroll away serve the new ones, so few items are ever made.
+    std::set<ZVireoItem *> seen;
+    auto look = [&] {
+        for (int i = view->firstShown(); i < view->firstShown() + view->shownCount(); ++i)
+            seen.insert(view->itemAtIndex(i));
+    };
+    look();
+    const std::size_t atStart = seen.size();
+    for (int i = 0; i < 30; ++i) {
         driver->key(ZVireo::Key_Down);
+        look();
+    }
     EXPECT_EQ(box->highlightedIndex(), 5030);
     ZVireoItem *highlighted = view->itemAtIndex(5030);
     ASSERT_TRUE(highlighted);
     EXPECT_LE(highlighted->y() + highlighted->height(), view->contentY() + view->height() + 1e-9);
     EXPECT_TRUE(flag("box.popup.contentItem.itemAtIndex(5030).highlighted"));
+    EXPECT_GT(view->firstShown(), 5000);
+    EXPECT_LE(seen.size(), atStart + ZVireoDelegateInstances::kPoolSize);
     EXPECT_LT(box->delegateModel()->instanceCount(), 40);
-    bool reused = false;
-    for (int i = view->firstShown(); i < view->firstShown() + view->shownCount(); ++i)
-        reused = reused || view->itemAtIndex(i) == first;
-    EXPECT_TRUE(reused) << "the item of an entry scrolled away serves another";
     // A model that differs only past the shown rows keeps every shown item.
     std::vector<ZVireoItem *> before;
     for (int i = view->firstShown(); i < view->firstShown() + view->shownCount(); ++i)

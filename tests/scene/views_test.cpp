@@ -177,6 +177,119 @@ ListView {
     list->setModel(ZVariant());
 }
 
+// A long model: items for the entries in view and a cache of half a view on each
+// side, reused as the content moves; the content length is estimated from them.
+constexpr const char *kLongList = R"(
+ListView {
+    width: 100; height: 100
+    property int made: 0
+    delegate: Item {
+        required property int index
+        required property var model
+        width: ListView.view.width
+        height: 20
+        property string label: "entry " + model.modelData
+        Component.onCompleted: ListView.view.made += 1
+    }
+}
+)";
+
+TEST_F(SceneTest, ListViewMakesOnlyTheItemsInView)
+{
+    ZObject *root = create(kLongList);
+    ASSERT_TRUE(root);
+    auto *list = zobject_cast<ZVireoListView>(root);
+    list->setModel(10000);
+    EXPECT_EQ(list->count(), 10000);
+    EXPECT_EQ(list->contentHeight(), 200000);
+    // 100 pixels of view and 50 below it: entries 0 to 7.
+    EXPECT_EQ(list->firstShown(), 0);
+    EXPECT_EQ(list->shownCount(), 8);
+    EXPECT_EQ(num(root, "made"), 8);
+    EXPECT_EQ(eval(root, "itemAtIndex(7).label").toString(), "entry 7");
+    EXPECT_EQ(list->itemAtIndex(9), nullptr);
+    // Down by 60: the cache above holds entries 0 to 2, the one below reaches 10.
+    ZVireoItem *top = list->itemAtIndex(0);
+    list->setContentY(60);
+    EXPECT_EQ(list->firstShown(), 0);
+    EXPECT_EQ(list->shownCount(), 11);
+    EXPECT_EQ(list->itemAtIndex(10)->y(), 200);
+    // 20 more: entry 0 leaves the cache and its item serves entry 11.
+    list->setContentY(80);
+    EXPECT_EQ(list->firstShown(), 1);
+    EXPECT_EQ(list->itemAtIndex(11), top);
+    EXPECT_EQ(top->y(), 220);
+    EXPECT_EQ(eval(root, "itemAtIndex(11).label").toString(), "entry 11");
+    EXPECT_EQ(num(root, "made"), 11) << "reused, not made";
+    // A jump far down starts again there; the estimate is exact for equal items.
+    list->positionViewAtIndex(5000, ZVireoListView::Beginning);
+    EXPECT_EQ(list->contentY(), 100000);
+    ASSERT_TRUE(list->itemAtIndex(5000));
+    EXPECT_EQ(list->itemAtIndex(5000)->y(), 100000);
+    EXPECT_LE(list->shownCount(), 11);
+    EXPECT_LE(num(root, "made"), 20);
+    // A taller view shows more.
+    list->setHeight(200);
+    EXPECT_TRUE(list->itemAtIndex(5014));
+    EXPECT_LE(list->shownCount(), 21);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
+TEST_F(SceneTest, ListViewModelChangeTouchesOnlyChangedRows)
+{
+    ZObject *root = create(kLongList);
+    ASSERT_TRUE(root);
+    auto *list = zobject_cast<ZVireoListView>(root);
+    ZVariantList entries;
+    for (int i = 0; i < 1000; ++i)
+        entries.push_back("e" + std::to_string(i));
+    list->setModel(entries);
+    std::vector<ZVireoItem *> before;
+    for (int i = 0; i < list->shownCount(); ++i)
+        before.push_back(list->itemAtIndex(i));
+    const double made = num(root, "made");
+    entries[2] = ZVariant("changed");
+    entries.push_back("appended");
+    list->setModel(entries);
+    EXPECT_EQ(list->count(), 1001);
+    EXPECT_EQ(num(root, "made"), made) << "no item made again";
+    for (int i = 0; i < list->shownCount(); ++i)
+        EXPECT_EQ(list->itemAtIndex(i), before[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(eval(root, "itemAtIndex(2).label").toString(), "entry changed");
+    EXPECT_EQ(eval(root, "itemAtIndex(3).label").toString(), "entry e3");
+    // Fewer entries than shown: the items past the end go.
+    list->setModel(ZVariantList{ZVariant("only")});
+    EXPECT_EQ(list->shownCount(), 1);
+    EXPECT_EQ(list->itemAtIndex(0), before[0]);
+    EXPECT_EQ(list->contentHeight(), 20);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
+// Items of different lengths: positions before the first shown one are estimated;
+// coming back to the top puts the first entry at 0 without a jump on screen.
+TEST_F(SceneTest, ListViewEstimatesUnevenItemsAndSettlesAtTheTop)
+{
+    ZObject *root = create(R"(
+ListView {
+    width: 100; height: 100
+    delegate: Item { required property int index; width: 10; height: index < 50 ? 40 : 10 }
+}
+)");
+    ASSERT_TRUE(root);
+    auto *list = zobject_cast<ZVireoListView>(root);
+    list->setModel(1000);
+    list->positionViewAtIndex(600, ZVireoListView::Beginning);
+    ASSERT_TRUE(list->itemAtIndex(600));
+    EXPECT_EQ(list->itemAtIndex(600)->y(), list->contentY());
+    for (double y = list->contentY(); y > 0; y -= 30)
+        list->setContentY(y);
+    list->setContentY(0);
+    ASSERT_TRUE(list->itemAtIndex(0));
+    EXPECT_EQ(list->itemAtIndex(0)->y(), 0);
+    EXPECT_EQ(list->itemAtIndex(1)->y(), 40);
+    EXPECT_EQ(list->contentY(), 0);
+}
+
 TEST_F(SceneTest, PathPoints)
 {
     ZObject *root = create(R"(
