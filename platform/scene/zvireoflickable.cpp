@@ -1031,7 +1031,7 @@ void ZVireoListView::dragEnded(double dx, double dy)
     auto nearest = [&](double p) {
         int best = -1;
         double bestDist = 0;
-        for (int i = 0; i < count(); ++i)
+        for (int i = m_first; i < m_first + shownCount(); ++i)
             if (ZVireoItem *item = itemAtIndex(i)) {
                 const double d = std::abs(itemPos(item) - offset - p);
                 if (best < 0 || d < bestDist) {
