@@ -76,17 +76,23 @@ public:
     template <class Data>
     void refresh(int count, Data data)
     {
-        for (auto it = m_byIndex.begin(); it != m_byIndex.end();) {
-            ZObject *o = it->second.data();
-            if (!o || it->first >= count) {
-                it = m_byIndex.erase(it);
-                delete o;
-                continue;
+        // New data runs bindings, which may make views ask for (and so add) other
+        // instances: the walk goes over a snapshot.
+        std::vector<std::pair<int, ZPointer<ZObject>>> all(m_byIndex.begin(), m_byIndex.end());
+        std::vector<ZPointer<ZObject>> gone;
+        for (auto &[index, p] : all)
+            if (!p.data() || index >= count) {
+                m_byIndex.erase(index);
+                gone.push_back(p);
+                p.clear();
             }
-            const auto [model, modelData] = data(it->first);
-            assign(o, it->first, model, modelData);
-            ++it;
-        }
+        for (auto &p : gone)
+            delete p.data();
+        for (auto &[index, p] : all)
+            if (ZObject *o = p.data(); o && existing(index) == o) {
+                const auto [model, modelData] = data(index);
+                assign(o, index, model, modelData);
+            }
     }
     // Destroys every instance.
     void clear();

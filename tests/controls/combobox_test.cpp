@@ -87,6 +87,25 @@ TEST_F(Combo, PopupPlaceAndHeightCap)
     const double containerBottom = number("editable.background.y") + number("editable.background.height");
     EXPECT_EQ(number("editable.popup.y"), containerBottom + 1);
     EXPECT_EQ(number("editable.popup.y"), number("editable.height") - 5);
+    // Grows from 0.9 and fades in from 0, the fade ending first; shrinks and fades out.
+    driver->click(object("three"));
+    driver->advance(75);
+    EXPECT_GT(number("three.popup.scale"), 0.9);
+    EXPECT_LT(number("three.popup.scale"), 1);
+    EXPECT_GT(number("three.popup.opacity"), 0);
+    EXPECT_LT(number("three.popup.opacity"), 1);
+    driver->advance(80);
+    EXPECT_DOUBLE_EQ(number("three.popup.opacity"), 1);
+    EXPECT_LT(number("three.popup.scale"), 1);
+    driver->advance(70);
+    EXPECT_DOUBLE_EQ(number("three.popup.scale"), 1);
+    EXPECT_EQ(number("three.popup.transformOrigin"), number("Item.Top"));
+    driver->key(ZVireo::Key_Escape);
+    driver->advance(150);
+    EXPECT_DOUBLE_EQ(number("three.popup.opacity"), 0);
+    EXPECT_GT(number("three.popup.scale"), 0.9);
+    driver->advance(80);
+    EXPECT_FALSE(flag("three.popup.visible"));
     // Fifty entries: the window's height less the margins, and the list scrolls.
     EXPECT_EQ(number("fifty.popup.height"), 600 - 24);
     open("fifty");
@@ -130,6 +149,9 @@ TEST_F(Combo, ColoursInBothThemes)
         EXPECT_EQ(color("insideFlat.contentItem.color"), 0xFF3366AAu);
         EXPECT_EQ(color("disabled.contentItem.color"), t.hint);
         EXPECT_EQ(color("disabled.indicator.color"), t.hint);
+        EXPECT_FALSE(flag("disabled.popup.background.layer.enabled"));
+        EXPECT_TRUE(flag("outlined.popup.background.layer.enabled"));
+        EXPECT_EQ(number("outlined.popup.Verdant.theme"), t.theme);
         driver->focusByPointer(object("outlined"));
         driver->key(ZVireo::Key_Space);  // opened by key: the pointer highlights nothing
         driver->advance(300);
@@ -141,6 +163,12 @@ TEST_F(Combo, ColoursInBothThemes)
         driver->advance(300);
         EXPECT_FALSE(flag("outlined.popup.visible"));
     }
+    // The combo box's accent and primary reach its pop-up at once, as colours.
+    set("outlined.Verdant.accent", ZVariant(8));   // Teal, Shade200 in the dark theme
+    set("outlined.Verdant.primary", ZVariant(5));  // Blue
+    EXPECT_EQ(color("outlined.popup.Verdant.accentColor"), 0xFF80CBC4u);
+    EXPECT_EQ(color("outlined.popup.Verdant.primary"), color("outlined.Verdant.primary"));
+    EXPECT_EQ(color("outlined.popup.contentItem.itemAtIndex(1).contentItem.color"), 0xFF80CBC4u);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
 
