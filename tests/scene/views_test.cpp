@@ -228,6 +228,28 @@ TEST_F(SceneTest, ListViewMakesOnlyTheItemsInView)
     EXPECT_EQ(list->itemAtIndex(5000)->y(), 100000);
     EXPECT_LE(list->shownCount(), 11);
     EXPECT_LE(num(root, "made"), 20);
+    // The other placements, at the ends held within the bounds; a bad entry warns.
+    struct Case {
+        int index, mode;
+        double contentY;
+    };
+    for (const Case &c : {Case{5000, ZVireoListView::Center, 100000 + 10 - 50},
+                          Case{5000, ZVireoListView::End, 100000 + 20 - 100},
+                          Case{5010, ZVireoListView::Contain, 100200 + 20 - 100},
+                          Case{5003, ZVireoListView::Contain, 100060},  // above the view: to its top
+                          Case{9999, ZVireoListView::Beginning, 200000 - 100},
+                          Case{0, ZVireoListView::End, 0}}) {
+        list->positionViewAtIndex(c.index, c.mode);
+        EXPECT_EQ(list->contentY(), c.contentY) << c.index << " " << c.mode;
+        EXPECT_TRUE(list->itemAtIndex(c.index)) << c.index;
+    }
+    list->positionViewAtIndex(5000, ZVireoListView::Beginning);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+    list->positionViewAtIndex(10000, ZVireoListView::Beginning);
+    EXPECT_EQ(list->contentY(), 100000);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("positionViewAtIndex: no entry 10000"), std::string::npos) << warnings[0];
+    warnings.clear();
     // A taller view shows more.
     list->setHeight(200);
     EXPECT_TRUE(list->itemAtIndex(5014));
