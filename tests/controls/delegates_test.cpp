@@ -150,7 +150,22 @@ TEST_F(Delegates, ContentAlignmentByDisplayMode)
     for (std::size_t m = 0; m < std::size(modes); ++m)
         body += column("m" + std::to_string(m) + "_", std::string("text: \"Row\"; display: T.AbstractButton.") +
                                                           modes[m].first);
+    body += R"(ItemDelegate { id: rtl; y: 500; width: 200; text: "Row"; icon.name: "add" }
+               SwipeDelegate { id: rtlSwipe; y: 560; width: 200; text: "Row"; icon.name: "add"; display: T.AbstractButton.IconOnly })";
     ASSERT_TRUE(create(body));
+    // Mirrored: the content lays out right to left (icon on the right, the block at
+    // the right edge); the alignment value stays as the rule gives it.
+    ControlTest::driver->setMirrored(object("rtl"), true);
+    ControlTest::driver->setMirrored(object("rtlSwipe"), true);
+    EXPECT_TRUE(flag("rtl.contentItem.mirrored"));
+    EXPECT_EQ(number("rtl.contentItem.alignment"), kAlignLeft);
+    EXPECT_EQ(number("rtlSwipe.contentItem.alignment"), kAlignCenter);
+    EXPECT_GT(number("rtl.contentItem.iconRect.x"), number("rtl.contentItem.textRect.x"));
+    EXPECT_DOUBLE_EQ(number("rtl.contentItem.iconRect.x") + number("rtl.contentItem.iconRect.width"),
+                     number("rtl.contentItem.width"));
+    EXPECT_DOUBLE_EQ(number("rtl.contentItem.iconRect.x") - number("rtl.contentItem.textRect.x") -
+                         number("rtl.contentItem.textRect.width"),
+                     16);  // the spacing
     for (std::size_t m = 0; m < std::size(modes); ++m)
         for (std::size_t i = 0; i < std::size(kAllTypes); ++i) {
             const std::string id = "m" + std::to_string(m) + "_" + std::to_string(i);
@@ -177,6 +192,8 @@ TEST_F(Delegates, ColourTablesInBothThemes)
             const bool swipe = type == "SwipeDelegate";
             EXPECT_EQ(color("on" + n + ".contentItem.color"), fg) << where;
             EXPECT_EQ(color("on" + n + ".icon.color"), fg) << where;
+            EXPECT_EQ(color("on" + n + ".contentItem.icon.color"), fg) << where;  // the tint reaches the content
+            EXPECT_EQ(number("on" + n + ".contentItem.icon.width"), 24) << where;
             EXPECT_EQ(color("off" + n + ".contentItem.color"), hint) << where;
             EXPECT_EQ(color("off" + n + ".icon.color"), hint) << where;
             EXPECT_EQ(color(ripple("on" + n, swipe) + ".color"), rippleColor) << where;
