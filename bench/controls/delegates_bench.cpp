@@ -197,7 +197,8 @@ void registerAll()
     };
     for (const auto &[name, fn] : benches) {
         benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name, fn);
-        b->ArgName("rows")->Unit(benchmark::kMillisecond);
+        const bool scrolling = std::string(name).find("Scroll") != std::string::npos;
+        b->ArgName("rows")->Unit(scrolling ? benchmark::kMicrosecond : benchmark::kMillisecond);
         for (long n : counts)
             b->Arg(n);
     }

@@ -323,6 +323,7 @@ TEST_F(Delegates, SwipingOpenAndClosedByDragging)
             id: row; width: 200; text: "Swipe me"
             property int clicks: 0
             onClicked: clicks += 1
+            property Item plain: Rectangle { color: "blue" }
             swipe.right: Rectangle { objectName: "delete"; color: "red" }
         }
     )"));
@@ -387,6 +388,11 @@ TEST_F(Delegates, SwipingOpenAndClosedByDragging)
     // Leftwards only: the left side has no item.
     driver->scene().drag(at(40), at(190));
     EXPECT_EQ(number("row.swipe.position"), 0);
+    // A background the application sets later goes under the content and stays above
+    // the side item.
+    value("row.background = row.plain");
+    EXPECT_EQ(object("row.children[0]"), object("row.swipe.rightItem"));
+    EXPECT_EQ(object("row.children[1]"), object("row.plain"));
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
 
