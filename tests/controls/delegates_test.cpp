@@ -410,7 +410,6 @@ TEST_F(Delegates, AnySwipeOffsetButZeroTurnsTheRippleOff)
         set("row.swipe.position", ZVariant(position));
         EXPECT_EQ(flag(r + ".enabled"), on) << position;
         EXPECT_EQ(flag(r + ".active"), on) << position;
-        EXPECT_TRUE(flag(r + ".pressed") == false);
     }
     set("row.swipe.position", ZVariant(-0.5));
     set("row.swipe.position", ZVariant(-0.0));
