@@ -823,7 +823,11 @@ ZVireoItem *ZVireoItem::nextItemInFocusChain(bool forward) const
     }
     if (order.empty())
         return nullptr;
-    auto it = std::find(order.begin(), order.end(), this);
+    // An item outside the chain (a control's inner part that took the focus from it)
+    // moves on from the nearest ancestor in the chain.
+    auto it = order.end();
+    for (const ZVireoItem *a = this; a && it == order.end(); a = a->m_parentItem)
+        it = std::find(order.begin(), order.end(), a);
     if (it == order.end())
         return forward ? order.front() : order.back();
     std::ptrdiff_t i = it - order.begin();

@@ -538,6 +538,10 @@ void ZVireoRangeSliderNode::setHandle(ZVireoItem *item)
     m_handleConnections.clear();
     m_handle = item;
     adoptHandle(m_slider, item);
+    // Keyboard focus on the slider goes on to the handle that has the focus inside it,
+    // the first one until a handle is pressed.
+    if (item && m_first && item->parentItem() == m_slider && !m_slider->scopedFocusItem())
+        item->setFocus(true);
     if (item) {
         auto again = [this](ZVariant **) { updateImplicitHandle(); };
         m_handleConnections.push_back(zvConnect(item, ZVireoItem::ImplicitWidthChanged, this, again));
@@ -749,16 +753,6 @@ void ZVireoRangeSlider::hoverLeaveEvent(ZVireoPointerEvent *e)
     ZVireoValueControl::hoverLeaveEvent(e);
     m_first->setHovered(false);
     m_second->setHovered(false);
-}
-
-void ZVireoRangeSlider::focusInEvent(ZVireoFocusEvent *e)
-{
-    ZVireoValueControl::focusInEvent(e);
-    // Keyboard focus on the slider goes to its first handle.
-    ZVireoItem *h1 = m_first->handle(), *h2 = m_second->handle();
-    const bool handleHasIt = (h1 && h1->hasActiveFocus()) || (h2 && h2->hasActiveFocus());
-    if (!handleHasIt && h1)
-        h1->forceActiveFocus(e->reason);
 }
 
 void ZVireoRangeSlider::keyPressEvent(ZVireoKeyEvent *e)

@@ -212,7 +212,6 @@ protected:
     void hoverMoveEvent(ZVireoPointerEvent *event) override;
     void hoverLeaveEvent(ZVireoPointerEvent *event) override;
     void keyPressEvent(ZVireoKeyEvent *event) override;
-    void focusInEvent(ZVireoFocusEvent *event) override;
 
 private:
     friend class ZVireoRangeSliderNode;
