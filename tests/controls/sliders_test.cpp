@@ -61,6 +61,7 @@ TEST_F(Sliders, ImplicitSizesAndPlacementInBothOrientations)
         RangeSlider { id: rh }
         RangeSlider { id: rv; orientation: Zu.Vertical }
         Slider { id: inset; leftInset: 10; rightInset: 15; topInset: 1 }
+        RangeSlider { id: big; second.handle: Item { implicitWidth: 240; implicitHeight: 60 } }
     )"));
     for (const char *id : {"h", "rh"}) {
         const std::string s = id;
@@ -99,6 +100,10 @@ TEST_F(Sliders, ImplicitSizesAndPlacementInBothOrientations)
     // Insets count against the background's implicit size.
     EXPECT_EQ(number("inset.implicitWidth"), 225);
     EXPECT_EQ(number("inset.implicitHeight"), 49);
+    // The larger handle sizes the range slider; the track still follows the first one.
+    EXPECT_EQ(number("big.implicitWidth"), 252);
+    EXPECT_EQ(number("big.implicitHeight"), 72);
+    EXPECT_EQ(number(trackOf("big") + ".x"), kHandle / 2);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
 
@@ -120,6 +125,7 @@ TEST_F(Sliders, DiscretenessAndTickCountAtItsBoundaries)
         {"Slider", "to: 1; stepSize: 0", false, 0},
         {"Slider", "to: 1; stepSize: -0.1", false, 0},
         {"Slider", "from: 1; to: 0; stepSize: 0.1", true, 11},  // the span counts, not its sign
+        {"Slider", "width: 12; to: 1; stepSize: 0.1", false, 0},  // no available length: ratio 0
         {"Slider", "orientation: Zu.Vertical; height: 200; to: 46; stepSize: 1", true, 47},
         {"Slider", "orientation: Zu.Vertical; height: 200; to: 47; stepSize: 1", false, 0},
         // The range slider: 0..100 by 10 needs more than 40 available pixels.
@@ -134,7 +140,8 @@ TEST_F(Sliders, DiscretenessAndTickCountAtItsBoundaries)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string settings = cases[i].settings;
         const bool snaps = settings.find("snapMode") != std::string::npos;
-        body += std::string(cases[i].type) + " { id: c" + std::to_string(i) + "; width: 200; " +
+        const bool sized = settings.find("width") != std::string::npos;
+        body += std::string(cases[i].type) + " { id: c" + std::to_string(i) + "; " + (sized ? "" : "width: 200; ") +
                 (snaps ? "" : "snapMode: Slider.SnapAlways; ") + settings + " }\n";
     }
     ASSERT_TRUE(create(body));
@@ -148,6 +155,8 @@ TEST_F(Sliders, DiscretenessAndTickCountAtItsBoundaries)
         const double length = number(c + ".background" + along);
         // A discrete track reaches 2 pixels beyond the handle's end positions.
         EXPECT_EQ(number(trackOf(c) + along), length - kHandle + (cases[i].discrete ? 4 : 0)) << what;
+        if (length == 0)
+            continue;
         // Each tick's centre lies where the handle's centre is at that position.
         for (int t = 0; t < cases[i].ticks; ++t) {
             const double p = double(t) / (cases[i].ticks - 1);
