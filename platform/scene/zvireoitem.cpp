@@ -337,6 +337,7 @@ void ZVireoItem::setParentItem(ZVireoItem *parent)
             return;
         }
     ZVireoWindow *oldWindow = m_window;
+    ZObject *oldAncestor = ZVireoAttachedPropertyPropagator::ancestorOf(this);
     // The focus this subtree brings along: the item itself, or (for a root that is no
     // focus scope) the item it recorded for its root scope.
     ZVireoItem *carried = m_focus ? this : (!m_isFocusScope && !m_parentItem ? m_subFocusItem.data() : nullptr);
@@ -382,7 +383,7 @@ void ZVireoItem::setParentItem(ZVireoItem *parent)
     updateEffectiveEnabled();
     zvNotify(this, ParentChanged);
     itemChange(ItemParentHasChanged, parent);
-    ZVireoAttachedPropertyPropagator::reparented(this);
+    ZVireoAttachedPropertyPropagator::reparented(this, oldAncestor);
     if (m_palette || ZVireoScene::palettesInUse())
         ZVireoScene::paletteSubtreeChanged(this, -1);
     if (oldWindow && oldWindow != w)
