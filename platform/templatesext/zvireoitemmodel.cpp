@@ -141,9 +141,13 @@ bool ZVireoItemModel::setDataOf(const ZVariant &index, const ZVariant &value, in
     const ZVireoModelIndex i = ZVireoModelIndex::fromVariant(index);
     if (i.model != this) {
         zmlWarning(this, "setData: the index does not belong to this model");
+        ++m_refusedWrites;
         return false;
     }
-    return setData(i, value, role);
+    const bool ok = setData(i, value, role);
+    if (!ok)
+        ++m_refusedWrites;
+    return ok;
 }
 
 ZVariant ZVireoItemModel::indexOf(int row, int column, const ZVariant &parent) const

@@ -61,10 +61,16 @@ public:
     int rowCountOf(const ZVariant &parent) const;
     int columnCountOf(const ZVariant &parent) const;
     ZVariant parentOfIndex(const ZVariant &index) const;
+    // How many writes through setData (the document-facing form) the model refused;
+    // a view that commits an edit tells a refusal by it.
+    int refusedWrites() const { return m_refusedWrites; }
 
 protected:
     // dataChanged(row, column, parentId)
     void emitDataChanged(const ZVireoModelIndex &index);
+
+private:
+    int m_refusedWrites = 0;
 };
 
 // `TreeRow { display; edit; decoration; toolTip; TreeRow { ... } }`: a row of a tree
