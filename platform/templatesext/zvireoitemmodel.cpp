@@ -120,6 +120,9 @@ ZVariantMap ZVireoItemModel::cellData(const ZVireoModelIndex &index) const
     ZVariantMap m;
     for (const auto &[role, name] : roleNames())
         m[name] = data(index, role);
+    // A cell without a display value shows no text.
+    if (!m["display"].isValid())
+        m["display"] = ZString();
     return m;
 }
 

@@ -51,7 +51,8 @@ public:
     virtual std::map<int, std::string> roleNames() const;
     int roleOf(const std::string &name) const;  // -1 when unknown
 
-    // The cell's roles by name, as a delegate's `model` object sees them.
+    // The cell's roles by name, as a delegate's `model` object sees them (the display
+    // text empty when the cell has none).
     ZVariantMap cellData(const ZVireoModelIndex &index) const;
 
     // Document-facing forms (indices as maps).
