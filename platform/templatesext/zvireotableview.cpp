@@ -709,14 +709,13 @@ void ZVireoTableView::refill()
         if (m_rowAxis.estimate() <= 0 && m_loaded.empty() && !followsSyncRows()) {
             last = 0;
         } else {
-            auto rowAtY = [&](double y) {
-                if (!followsSyncRows())
-                    return m_rowAxis.at(y);
-                ZVireoTableView *s = syncView();
-                return s->m_rowAxis.at(y);
-            };
-            first = std::max(0, rowAtY(top) - kCacheRows);
-            last = std::min(n - 1, rowAtY(bottom) + kCacheRows);
+            const ZVireoViewAxis &axis = followsSyncRows() ? syncView()->m_rowAxis : m_rowAxis;
+            // The last row in view is the one that starts above the bottom edge.
+            int lastShown = axis.at(bottom);
+            if (lastShown > 0 && axis.position(lastShown) >= bottom)
+                --lastShown;
+            first = std::max(0, axis.at(top) - kCacheRows);
+            last = std::min(n - 1, std::max(lastShown, axis.at(top)) + kCacheRows);
         }
     }
     // Rows that left the range go to the pool (the edited row stays).
