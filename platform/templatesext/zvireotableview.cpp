@@ -1335,39 +1335,77 @@ void ZVireoTableView::keyPressEvent(ZVireoKeyEvent *e)
 
 ZVireoTreeView::ZVireoTreeView(ZVireoItem *parent) : ZVireoTableView(parent) {}
 
-void ZVireoTreeView::collect(std::vector<Row> &out, const ZVireoModelIndex &parent, int depth) const
+void ZVireoTreeView::collect(std::vector<Run> &out, const ZVireoModelIndex &parent, int depth) const
 {
     ZVireoItemModel *m = itemModel();
     const int n = m->rowCount(parent);
-    for (int r = 0; r < n; ++r) {
+    if (n <= 0)
+        return;
+    const long long pid = m->index(0, 0, parent).parentId;
+    // Only the expanded children break the run; they are found in the set, not by
+    // looking at every child.
+    int next = 0;
+    for (auto it = m_expanded.lower_bound({pid, 0}); it != m_expanded.end() && it->first == pid; ++it) {
+        const int r = it->second;
+        if (r >= n)
+            break;
         const ZVireoModelIndex i = m->index(r, 0, parent);
-        if (!i.isValid())
+        if (depth >= kMaxDepth || !m->hasChildren(i))
             continue;
-        out.push_back({i.parentId, i.row, depth});
-        if (depth < kMaxDepth && m_expanded.count({i.parentId, i.row}) && m->hasChildren(i))
-            collect(out, i, depth + 1);
+        out.push_back({pid, next, r - next + 1, depth});
+        next = r + 1;
+        collect(out, i, depth + 1);
     }
+    if (next < n)
+        out.push_back({pid, next, n - next, depth});
+}
+
+void ZVireoTreeView::countRows()
+{
+    m_starts.resize(m_runs.size());
+    int total = 0;
+    for (std::size_t k = 0; k < m_runs.size(); ++k) {
+        m_starts[k] = total;
+        total += m_runs[k].count;
+    }
+    m_total = total;
+}
+
+bool ZVireoTreeView::locate(int row, std::size_t *run, int *offset) const
+{
+    if (row < 0 || row >= m_total)
+        return false;
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), row);
+    const std::size_t k = static_cast<std::size_t>(it - m_starts.begin()) - 1;
+    *run = k;
+    *offset = row - m_starts[k];
+    return true;
 }
 
 void ZVireoTreeView::modelWasReset()
 {
     m_expanded.clear();
-    m_rows.clear();
+    m_runs.clear();
     if (itemModel())
-        collect(m_rows, {}, 0);
+        collect(m_runs, {}, 0);
+    countRows();
 }
 
 ZVireoModelIndex ZVireoTreeView::viewRowIndex(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+    std::size_t k = 0;
+    int o = 0;
+    if (!locate(row, &k, &o))
         return {};
-    const Row &r = m_rows[static_cast<std::size_t>(row)];
-    return ZVireoModelIndex{r.row, 0, r.parentId, itemModel()};
+    const Run &r = m_runs[k];
+    return ZVireoModelIndex{r.first + o, 0, r.parentId, itemModel()};
 }
 
 int ZVireoTreeView::depth(int row) const
 {
-    return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(row)].depth : -1;
+    std::size_t k = 0;
+    int o = 0;
+    return locate(row, &k, &o) ? m_runs[k].depth : -1;
 }
 
 bool ZVireoTreeView::isExpanded(int row) const
@@ -1384,13 +1422,26 @@ void ZVireoTreeView::expand(int row)
     // What is being typed goes to the model first.
     if (editing() && !commitEditor())
         return;
+    std::size_t k = 0;
+    int o = 0;
+    if (!locate(row, &k, &o))
+        return;
     m_expanded.insert({i.parentId, i.row});
-    std::vector<Row> shown;
-    const int d = depth(row);
-    if (d < kMaxDepth)
-        collect(shown, i, d + 1);
-    m_rows.insert(m_rows.begin() + row + 1, shown.begin(), shown.end());
-    rowsInserted(row + 1, static_cast<int>(shown.size()));
+    const Run run = m_runs[k];
+    if (run.depth >= kMaxDepth)
+        return;  // shown collapsed
+    // The run splits after the row; the row's shown descendants come between.
+    std::vector<Run> replacement{{run.parentId, run.first, o + 1, run.depth}};
+    collect(replacement, i, run.depth + 1);
+    int inserted = 0;
+    for (std::size_t j = 1; j < replacement.size(); ++j)
+        inserted += replacement[j].count;
+    if (o + 1 < run.count)
+        replacement.push_back({run.parentId, run.first + o + 1, run.count - o - 1, run.depth});
+    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(k));
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(k), replacement.begin(), replacement.end());
+    countRows();
+    rowsInserted(row + 1, inserted);
     updateCellStates();  // the row itself shows its new state
     zvEmit(this, Expanded, row);
 }
@@ -1402,13 +1453,26 @@ void ZVireoTreeView::collapse(int row)
         return;
     if (editing() && !commitEditor())
         return;
+    std::size_t k = 0;
+    int o = 0;
+    if (!locate(row, &k, &o))
+        return;
     m_expanded.erase({i.parentId, i.row});
-    const int d = depth(row);
-    int end = row + 1;
-    while (end < static_cast<int>(m_rows.size()) && m_rows[static_cast<std::size_t>(end)].depth > d)
-        ++end;
-    m_rows.erase(m_rows.begin() + row + 1, m_rows.begin() + end);
-    rowsRemoved(row + 1, end - row - 1);
+    // The runs after the row that lie deeper are its shown descendants.
+    const int d = m_runs[k].depth;
+    std::size_t end = k + 1;
+    int removed = 0;
+    while (end < m_runs.size() && m_runs[end].depth > d)
+        removed += m_runs[end++].count;
+    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(k + 1), m_runs.begin() + static_cast<std::ptrdiff_t>(end));
+    // The row's run and the run of its following siblings join again.
+    if (k + 1 < m_runs.size() && m_runs[k + 1].parentId == m_runs[k].parentId && m_runs[k + 1].depth == d &&
+        m_runs[k + 1].first == m_runs[k].first + m_runs[k].count) {
+        m_runs[k].count += m_runs[k + 1].count;
+        m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    }
+    countRows();
+    rowsRemoved(row + 1, removed);
     updateCellStates();
     zvEmit(this, Collapsed, row);
 }

@@ -297,21 +297,30 @@ public:
     int depth(int row) const;
 
 protected:
-    int viewRowCount() const override { return static_cast<int>(m_rows.size()); }
+    int viewRowCount() const override { return m_total; }
     ZVireoModelIndex viewRowIndex(int row) const override;
     void fillState(ZVireoCellState &state) const override;
     void modelWasReset() override;
     void keyPressEvent(ZVireoKeyEvent *event) override;
 
 private:
-    struct Row {
+    // The rows shown, as runs of consecutive children of one parent: a run ends at an
+    // expanded row, whose shown descendants follow as runs of their own. The runs
+    // are as many as the expanded rows, whatever the model's size.
+    struct Run {
         long long parentId = 0;
-        int row = 0;
+        int first = 0;  // the model row of the run's first row
+        int count = 0;
         int depth = 0;
     };
-    // The shown rows under `parent` (its expanded descendants too), depth first.
-    void collect(std::vector<Row> &rows, const ZVireoModelIndex &parent, int depth) const;
-    std::vector<Row> m_rows;
+    // The runs of the shown rows under `parent`, depth first.
+    void collect(std::vector<Run> &runs, const ZVireoModelIndex &parent, int depth) const;
+    // The run holding a shown row and the row's place in it (false out of range).
+    bool locate(int row, std::size_t *run, int *offset) const;
+    void countRows();
+    std::vector<Run> m_runs;
+    std::vector<int> m_starts;  // the shown row each run starts at
+    int m_total = 0;
     // Expanded rows by (parent id, row) of their model index.
     std::set<std::pair<long long, int>> m_expanded;
 };

@@ -113,6 +113,12 @@ TEST_F(Views, TreeCellSizesIndentationAndArrow)
     driver->click(node->indicator());  // collapse
     EXPECT_EQ(of(node, "indicator.arrow.rotation"), 180);
     EXPECT_EQ(tree()->rows(), 2);
+    // Expanded again, the node shows its expanded child as it left it.
+    value("view.expand(0)");
+    EXPECT_EQ(tree()->rows(), 5);
+    EXPECT_EQ(cellText(2, 0), "Seed");
+    EXPECT_EQ(cellText(4, 0), "Stone");
+    EXPECT_EQ(tree()->depth(3), 1);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
 
