@@ -21,7 +21,7 @@ constexpr ZMetaMethodData kMethods[] = {
     zvMethod<&C::displacementOf>("displacementOf(ZObject*)", "item", "double"),
 };
 constexpr ZMetaPropertyData kProperties[] = {
-    zvProperty<&C::model, &C::setModel>("model", C::ModelChanged),
+    zvProperty<&C::model, &C::setModel, &C::resetModel>("model", C::ModelChanged),
     zvProperty<&C::delegate, &C::setDelegate>("delegate", C::DelegateChanged, "ZZmlComponent*"),
     zvProperty<&C::path, &C::setPath>("path", C::PathChanged, "ZVireoPath*"),
     zvProperty<&C::count>("count", C::CountChanged),
@@ -44,9 +44,9 @@ ZVireoTumblerView::~ZVireoTumblerView()
 {
     ZObject::disconnect(m_pathConnection);
     ZObject::disconnect(m_delegateHeightConnection);
-    for (auto &p : m_items)
-        if (ZVireoItem *i = p.data())
-            m_adaptor.instanceModel()->release(i);
+    for (auto &e : m_items)
+        if (ZVireoItem *i = e.item.data())
+            releaseItem(i);
 }
 
 void ZVireoTumblerView::setModel(const ZVariant &m)
@@ -55,6 +55,11 @@ void ZVireoTumblerView::setModel(const ZVariant &m)
         return;
     m_adaptor.setModel(m);
     zvNotify(this, ModelChanged);
+}
+
+void ZVireoTumblerView::resetModel()
+{
+    setModel(ZVariant());
 }
 
 void ZVireoTumblerView::setDelegate(ZZmlComponent *c)
@@ -153,7 +158,10 @@ void ZVireoTumblerView::setPathItemCount(int n)
 
 ZObject *ZVireoTumblerView::itemAt(int index) const
 {
-    return index >= 0 && index < count() ? m_items[static_cast<std::size_t>(index)].data() : nullptr;
+    for (const Entry &e : m_items)
+        if (e.index == index)
+            return e.item.data();
+    return nullptr;
 }
 
 double ZVireoTumblerView::displacement(int index) const
@@ -174,9 +182,9 @@ double ZVireoTumblerView::displacement(int index) const
 
 double ZVireoTumblerView::displacementOf(ZObject *item) const
 {
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (item && m_items[i].data() == item)
-            return displacement(static_cast<int>(i));
+    for (const Entry &e : m_items)
+        if (item && e.item.data() == item)
+            return displacement(e.index);
     return std::nan("");
 }
 
@@ -198,16 +206,50 @@ void ZVireoTumblerView::geometryChange(const ZVireoRect &newGeometry, const ZVir
     layout();
 }
 
+ZVireoItem *ZVireoTumblerView::makeItem(int index)
+{
+    ZVireoInstanceModel *model = m_adaptor.instanceModel();
+    ZObject *o = nullptr;
+    // Entries of a delegate model are made here and owned by the view, so that making
+    // and dropping one costs the same whatever the size of the model.
+    if (auto *dm = zobject_cast<ZVireoDelegateModel>(model))
+        o = ZVireoDelegateModel::createDelegate(dm->delegate(), this, index, dm->modelObject(index),
+                                                dm->modelData(index), this);
+    else
+        o = model->object(index, this);
+    auto *item = zobject_cast<ZVireoItem>(o);
+    if (!item && o) {
+        zmlWarning(this, "TumblerView: the delegate must be an item");
+        if (zobject_cast<ZVireoDelegateModel>(model))
+            delete o;
+        else
+            model->release(o);
+        return nullptr;
+    }
+    if (item)
+        item->setParentItem(this);
+    return item;
+}
+
+void ZVireoTumblerView::releaseItem(ZVireoItem *item)
+{
+    ZVireoInstanceModel *model = m_adaptor.instanceModel();
+    if (zobject_cast<ZVireoDelegateModel>(model)) {
+        delete item;
+        return;
+    }
+    // The items of an object model are the model's: they only leave the view.
+    item->setParentItem(nullptr);
+    model->release(item);
+}
+
 void ZVireoTumblerView::clearItems()
 {
     auto old = std::move(m_items);
     m_items.clear();
     for (std::size_t i = old.size(); i-- > 0;)
-        if (ZVireoItem *item = old[i].data()) {
-            if (zobject_cast<ZVireoObjectModel>(m_adaptor.instanceModel()))
-                item->setParentItem(nullptr);
-            m_adaptor.instanceModel()->release(item);
-        }
+        if (ZVireoItem *item = old[i].item.data())
+            releaseItem(item);
 }
 
 void ZVireoTumblerView::regenerate()
@@ -217,17 +259,8 @@ void ZVireoTumblerView::regenerate()
     m_regenerating = true;
     const int oldCount = count(), oldIndex = currentIndex();
     clearItems();
-    ZVireoInstanceModel *model = m_adaptor.instanceModel();
-    const int n = model->count();
-    for (int i = 0; i < n; ++i) {
-        ZObject *o = model->object(i, this);
-        auto *item = zobject_cast<ZVireoItem>(o);
-        if (!item && o)
-            zmlWarning(this, "TumblerView: the delegate must be an item");
-        if (item)
-            item->setParentItem(this);
-        m_items.emplace_back(item);
-    }
+    m_count = m_adaptor.instanceModel()->count();
+    const int n = m_count;
     m_offset = n == 0 ? 0 : normalised(std::clamp(m_wanted, 0, n - 1));
     m_regenerating = false;
     layout();
@@ -239,26 +272,81 @@ void ZVireoTumblerView::regenerate()
     zvNotify(this, DisplacementsChanged);
 }
 
+// Making a delegate runs its bindings, which may move the view again: the layout then
+// runs once more after the current one (a bounded number of times).
 void ZVireoTumblerView::layout()
 {
-    if (m_regenerating)
+    if (m_regenerating || !isComponentComplete())
         return;
+    if (m_layingOut) {
+        m_layoutAgain = true;
+        return;
+    }
+    m_layingOut = true;
+    for (int round = 0; round < 8; ++round) {
+        m_layoutAgain = false;
+        layoutOnce();
+        if (!m_layoutAgain)
+            break;
+    }
+    m_layingOut = false;
+}
+
+void ZVireoTumblerView::layoutOnce()
+{
     const int n = count();
     const double slots = m_pathItemCount > 0 ? m_pathItemCount : n;
+    // The entries whose place on the path lies within it: displacements within half
+    // the slots either way.
+    std::vector<int> wanted;
+    if (n > 0 && slots > 0) {
+        const double lo = std::ceil(m_offset - slots / 2), hi = std::floor(m_offset + slots / 2);
+        if (hi - lo + 1 >= n) {
+            for (int i = 0; i < n; ++i)
+                wanted.push_back(i);
+        } else if (m_wrap) {
+            for (double k = lo; k <= hi; ++k)
+                wanted.push_back(static_cast<int>(std::fmod(std::fmod(k, n) + n, n)));
+        } else {
+            for (double k = std::max(lo, 0.0); k <= std::min(hi, n - 1.0); ++k)
+                wanted.push_back(static_cast<int>(k));
+        }
+        std::erase_if(wanted, [&](int i) {
+            const double f = 0.5 + displacement(i) / slots;
+            return !(f >= 0 && f <= 1);
+        });
+    }
+    // Drop the delegates of entries that left the path, then make the missing ones.
+    std::vector<Entry> kept;
+    std::vector<ZVireoItem *> leaving;
+    for (Entry &e : m_items) {
+        ZVireoItem *item = e.item.data();
+        if (!item)
+            continue;
+        if (std::find(wanted.begin(), wanted.end(), e.index) != wanted.end())
+            kept.push_back(std::move(e));
+        else
+            leaving.push_back(item);
+    }
+    m_items = std::move(kept);
+    for (ZVireoItem *item : leaving)
+        releaseItem(item);
+    for (int i : wanted)
+        if (std::none_of(m_items.begin(), m_items.end(), [i](const Entry &e) { return e.index == i; }))
+            if (ZVireoItem *item = makeItem(i))
+                m_items.push_back({i, ZPointer<ZVireoItem>(item)});
+
     bool ok = false;
     const double dh = property("delegateHeight").toDouble(&ok);
-    for (int i = 0; i < n; ++i) {
-        ZVireoItem *item = m_items[static_cast<std::size_t>(i)].data();
+    const auto items = m_items;
+    for (const Entry &e : items) {
+        ZVireoItem *item = e.item.data();
         if (!item)
             continue;
         item->setWidth(width());
         if (ok && std::isfinite(dh) && dh > 0)
             item->setHeight(dh);
-        const double f = 0.5 + displacement(i) / slots;
-        const bool onPath = f >= 0 && f <= 1;
-        item->setVisible(onPath);
-        if (!onPath)
-            continue;
+        const double f = 0.5 + displacement(e.index) / slots;
         ZVireoPoint p{width() / 2, f * height()};
         if (ZVireoPath *path = m_path.data())
             p = path->pointAt(f);

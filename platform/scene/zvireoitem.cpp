@@ -823,7 +823,11 @@ ZVireoItem *ZVireoItem::nextItemInFocusChain(bool forward) const
     }
     if (order.empty())
         return nullptr;
-    auto it = std::find(order.begin(), order.end(), this);
+    // An item outside the order (the content of a control that holds the focus for
+    // it) moves on from its nearest ancestor in the order.
+    auto it = order.end();
+    for (const ZVireoItem *from = this; from && it == order.end(); from = from->m_parentItem)
+        it = std::find(order.begin(), order.end(), from);
     if (it == order.end())
         return forward ? order.front() : order.back();
     std::ptrdiff_t i = it - order.begin();

@@ -231,8 +231,9 @@ ZVariant ZVireoDelegateModel::modelData(int index) const
 {
     if (m_model.isNumber())
         return index;
-    if (m_model.holds<std::shared_ptr<ZVariantList>>()) {
-        const ZVariantList l = m_model.toList();
+    if (const auto *list = m_model.get<std::shared_ptr<ZVariantList>>()) {
+        // One element, without a copy of the whole list.
+        const ZVariantList &l = **list;
         return index >= 0 && index < static_cast<int>(l.size()) ? l[static_cast<std::size_t>(index)] : ZVariant();
     }
     return m_model;

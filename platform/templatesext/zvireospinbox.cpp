@@ -151,6 +151,7 @@ ZVireoSpinBox::ZVireoSpinBox(ZVireoItem *parent)
     m_locale = l;
     setAcceptedMouseButtons(ZVireo::LeftButton);
     setFocusPolicy(StrongFocus);
+    setFocusScope(true);
 }
 
 ZVireoSpinBox::~ZVireoSpinBox()
@@ -276,9 +277,13 @@ void ZVireoSpinBox::contentItemChange(ZVireoItem *newItem, ZVireoItem *oldItem)
     for (auto &c : m_contentConnections)
         ZObject::disconnect(c);
     m_contentConnections.clear();
+    if (!newItem)
+        return;
+    // The content takes the keys while the spin box has active focus.
+    newItem->setFocus(true);
     if (auto *input = zobject_cast<ZVireoTextInput>(newItem))
         m_contentConnections.push_back(
-            zvConnect(input, ZVireoTextInput::Accepted, this, [this](ZVariant **) { commitText(); }));
+            zvConnect(input, ZVireoTextInput::EditingFinished, this, [this](ZVariant **) { commitText(); }));
 }
 
 void ZVireoSpinBox::commitText()
@@ -288,11 +293,17 @@ void ZVireoSpinBox::commitText()
         return;
     int v = 0;
     const std::string text = input->text();
+    if (text == displayText())
+        return;
     if (parseInt(text, &v) && v == bounded(v)) {
         const int old = m_value;
         setValue(v);
         if (old != m_value)
             zvNotify(this, ValueModified);
+    } else {
+        zmlWarning(this, "SpinBox: \"" + text + "\" is not a whole number from " +
+                             std::to_string(std::min(m_from, m_to)) + " to " + std::to_string(std::max(m_from, m_to)) +
+                             "; the value stays " + displayText());
     }
     // The text shows the value again (also after a text that was not taken).
     if (input->text() != displayText())
@@ -333,15 +344,28 @@ void ZVireoSpinBox::mousePressEvent(ZVireoPointerEvent *e)
 {
     if (focusPolicy() & ClickFocus)
         forceActiveFocus(ZVireo::MouseFocusReason);
-    if (m_up->contains(e->position)) {
-        m_up->setPressed(true);
-        startRepeat(1);
-    } else if (m_down->contains(e->position)) {
-        m_down->setPressed(true);
-        startRepeat(-1);
-    } else {
+    m_held = m_up->contains(e->position) ? 1 : m_down->contains(e->position) ? -1 : 0;
+    if (m_held == 0) {
         e->accepted = false;
+        return;
     }
+    (m_held > 0 ? m_up : m_down)->setPressed(true);
+    startRepeat(m_held);
+}
+
+void ZVireoSpinBox::mouseMoveEvent(ZVireoPointerEvent *e)
+{
+    if (m_held == 0)
+        return;
+    ZVireoIndicatorButton *button = m_held > 0 ? m_up : m_down;
+    const bool on = button->contains(e->position);
+    if (on == button->isPressed())
+        return;
+    button->setPressed(on);
+    if (on)
+        startRepeat(m_held);
+    else
+        stopRepeat();
 }
 
 void ZVireoSpinBox::mouseReleaseEvent(ZVireoPointerEvent *e)
@@ -354,6 +378,7 @@ void ZVireoSpinBox::mouseReleaseEvent(ZVireoPointerEvent *e)
                 stepBy(dir);
         }
     m_repeated = false;
+    m_held = 0;
 }
 
 void ZVireoSpinBox::mouseUngrabEvent()
@@ -361,6 +386,7 @@ void ZVireoSpinBox::mouseUngrabEvent()
     stopRepeat();
     m_up->setPressed(false);
     m_down->setPressed(false);
+    m_held = 0;
 }
 
 void ZVireoSpinBox::hoverMoveEvent(ZVireoPointerEvent *e)

@@ -3,11 +3,18 @@
 //
 // Buttons: a press inside a button's indicator item presses it; the release inside it
 // steps the value once, unless the press was held: after 300 ms it steps and then
-// repeats every 100 ms on the animation clock until the release. `wrap` makes a step
-// past an end continue from the other end. Up/Down keys (PageUp/PageDown ten steps)
-// step too. The content item's text is committed on Return, Enter or when the spin box
-// loses focus: a text that reads as a whole number in the range sets the value;
-// anything else puts the display text back. `displayText` is the value in decimal.
+// repeats every 100 ms on the animation clock until the release. Moving off the button
+// while held lets it go (no repeat, no step on release); coming back presses it again
+// and the repeat starts afresh. `wrap` makes a step past an end continue from the
+// other end. Up/Down keys (PageUp/PageDown ten steps) step too.
+//
+// The spin box is a focus scope whose content item holds the focus inside it, so a
+// text input content takes the typed keys while the spin box has active focus (keys
+// it leaves, Up/Down among them, reach the spin box). The content item's text is
+// committed when it finishes editing (Return, Enter, focus loss) or on Return and
+// Enter to the spin box itself: a text that reads as a whole number in the range sets
+// the value; anything else is refused with a warning and the display text comes back.
+// `displayText` is the value in decimal.
 #pragma once
 
 #include <zvireocontrol.h>
@@ -102,6 +109,7 @@ public:
 protected:
     void contentItemChange(ZVireoItem *newItem, ZVireoItem *oldItem) override;
     void mousePressEvent(ZVireoPointerEvent *event) override;
+    void mouseMoveEvent(ZVireoPointerEvent *event) override;
     void mouseReleaseEvent(ZVireoPointerEvent *event) override;
     void mouseUngrabEvent() override;
     void hoverMoveEvent(ZVireoPointerEvent *event) override;
@@ -126,4 +134,6 @@ private:
     std::vector<ZConnection> m_contentConnections;
     std::shared_ptr<ZVireoAnimationRun> m_repeat;
     bool m_repeated = false;
+    // The button the press began on (0 none, 1 up, -1 down).
+    int m_held = 0;
 };

@@ -1,6 +1,8 @@
 #include "zvireotumbler.h"
 
+#include <zvireoanimation.h>
 #include <zvireomodels.h>
+#include <zvireowindow.h>
 
 #include <zglobal.h>
 
@@ -34,6 +36,8 @@ constexpr ZMetaPropertyData kAttachedProperties[] = {
 };
 constexpr ZClassInfoData kAnonymous[] = {{"ZML.Element", "anonymous"}};
 
+constexpr double kSettleDuration = 250, kFlickWindow = 100;
+
 // Calls an invokable of an object by name; undefined when it has none.
 ZVariant callByName(ZObject *o, const char *name, const ZVariantList &args)
 {
@@ -63,10 +67,12 @@ ZVireoTumbler::ZVireoTumbler(ZVireoItem *parent) : ZVireoControl(parent)
 {
     setActiveFocusOnTab(true);
     setFocusPolicy(StrongFocus);
+    setAcceptedMouseButtons(ZVireo::LeftButton);
 }
 
 ZVireoTumbler::~ZVireoTumbler()
 {
+    stopSettling();
     for (auto &c : m_viewConnections)
         ZObject::disconnect(c);
     // The delegates go after this object's own part: they must not report back.
@@ -281,6 +287,140 @@ void ZVireoTumbler::updateDisplacements()
     for (auto &p : list)
         if (ZVireoTumblerAttached *a = p.data())
             a->update();
+}
+
+// ---------------------------------------------------------------------------
+// Turning the wheel
+
+double ZVireoTumbler::viewOffset() const
+{
+    ZVireoItem *view = contentItem();
+    bool ok = false;
+    const double o = hasProperty(view, "offset") ? view->property("offset").toDouble(&ok) : 0;
+    return ok ? o : std::nan("");
+}
+
+void ZVireoTumbler::setViewOffset(double offset)
+{
+    if (ZVireoItem *view = contentItem(); view && std::isfinite(offset))
+        view->setProperty("offset", offset);
+}
+
+double ZVireoTumbler::entryHeight() const
+{
+    const double h = m_visibleItemCount > 0 ? availableHeight() / m_visibleItemCount : 0;
+    return std::isfinite(h) && h > 0 ? h : 0;
+}
+
+void ZVireoTumbler::stopSettling()
+{
+    if (auto run = std::move(m_settle))
+        run->stop();
+}
+
+void ZVireoTumbler::settleAt(double target)
+{
+    stopSettling();
+    const double from = viewOffset();
+    if (!std::isfinite(from) || !std::isfinite(target))
+        return;
+    if (from == target)
+        return;
+    ZPointer<ZObject> self(this);
+    m_settle = ZVireoAnimationRun::start(
+        this,
+        [self, from, target](double t) {
+            auto *tumbler = static_cast<ZVireoTumbler *>(self.data());
+            if (!tumbler)
+                return 0.0;
+            const double p = std::min(1.0, t / kSettleDuration);
+            const double eased = ZVireoEasing::value(ZVireoEasing::OutQuad, p);
+            tumbler->setViewOffset(p >= 1 ? target : from + (target - from) * eased);
+            return p >= 1 ? kSettleDuration : -1.0;
+        },
+        nullptr);
+}
+
+void ZVireoTumbler::mousePressEvent(ZVireoPointerEvent *e)
+{
+    if (focusPolicy() & ClickFocus)
+        forceActiveFocus(ZVireo::MouseFocusReason);
+    if (m_count == 0 || !std::isfinite(viewOffset()) || entryHeight() <= 0) {
+        e->accepted = false;
+        return;
+    }
+    stopSettling();
+    m_pressed = true;
+    m_dragging = false;
+    m_pressY = e->position.y;
+    m_pressOffset = viewOffset();
+    m_samples.clear();
+}
+
+void ZVireoTumbler::mouseMoveEvent(ZVireoPointerEvent *e)
+{
+    if (!m_pressed)
+        return;
+    const double dy = e->position.y - m_pressY;
+    if (!m_dragging && std::abs(dy) < ZVireoWindow::dragThreshold())
+        return;
+    m_dragging = true;
+    const double h = entryHeight();
+    if (h <= 0)
+        return;
+    // Down brings the entries before the current one to the middle.
+    setViewOffset(m_pressOffset - dy / h);
+    // The speed is measured on the clock the wheel settles on.
+    const double now = zvireoClockFor(this)->now();
+    m_samples.push_back({now, m_pressOffset - dy / h});
+    std::erase_if(m_samples, [&](const Sample &s) { return s.time < now - kFlickWindow; });
+}
+
+void ZVireoTumbler::mouseReleaseEvent(ZVireoPointerEvent *e)
+{
+    if (!m_pressed)
+        return;
+    mouseMoveEvent(e);
+    m_pressed = false;
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    // A quick drag goes on at its speed for the settle time before it settles.
+    double go = viewOffset();
+    if (m_samples.size() >= 2) {
+        const Sample &a = m_samples.front(), &b = m_samples.back();
+        if (b.time > a.time)
+            go += (b.offset - a.offset) / (b.time - a.time) * kSettleDuration;
+    }
+    m_samples.clear();
+    if (!wrap())
+        go = std::clamp(go, 0.0, std::max(0.0, m_count - 1.0));
+    settleAt(std::round(go));
+}
+
+void ZVireoTumbler::mouseUngrabEvent()
+{
+    const bool dragged = m_dragging;
+    m_pressed = m_dragging = false;
+    m_samples.clear();
+    if (dragged)
+        settleAt(std::round(viewOffset()));
+}
+
+void ZVireoTumbler::keyPressEvent(ZVireoKeyEvent *e)
+{
+    const int step = e->key == ZVireo::Key_Up ? -1 : e->key == ZVireo::Key_Down ? 1 : 0;
+    if (step == 0 || m_count == 0) {
+        e->accepted = false;
+        return;
+    }
+    stopSettling();
+    int next = m_currentIndex + step;
+    if (wrap())
+        next = (next % m_count + m_count) % m_count;
+    else
+        next = std::clamp(next, 0, m_count - 1);
+    setCurrentIndex(next);
 }
 
 // ---------------------------------------------------------------------------

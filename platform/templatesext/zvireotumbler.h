@@ -10,9 +10,19 @@
 //
 // `wrap` is true by default while the model has at least `visibleItemCount` entries;
 // setting it makes it explicit, resetting follows the count again.
+//
+// Input: a drag turns the wheel with the pointer (one entry per availableHeight /
+// visibleItemCount pixels, once the pointer moved past the drag threshold); on release
+// the wheel goes on by the speed of the last 100 ms of the drag for 250 ms and settles
+// on the nearest entry, over 250 ms on the animation clock (OutQuad). Up and Down step
+// to the entry before and after (round the wheel while wrapping).
 #pragma once
 
 #include <zvireocontrol.h>
+
+#include <memory>
+
+class ZVireoAnimationRun;
 
 class ZVireoTumblerAttached;
 
@@ -56,6 +66,11 @@ public:
 protected:
     int fontScope() const override { return ZVireoTheme::Tumbler; }
     void contentItemChange(ZVireoItem *newItem, ZVireoItem *oldItem) override;
+    void mousePressEvent(ZVireoPointerEvent *event) override;
+    void mouseMoveEvent(ZVireoPointerEvent *event) override;
+    void mouseReleaseEvent(ZVireoPointerEvent *event) override;
+    void mouseUngrabEvent() override;
+    void keyPressEvent(ZVireoKeyEvent *event) override;
 
 private:
     friend class ZVireoTumblerAttached;
@@ -66,6 +81,14 @@ private:
     void updateDisplacements();
     void viewCurrentIndexChanged();
     int modelCount() const;
+    // The view's offset (NaN without a view that has one) and a write of it.
+    double viewOffset() const;
+    void setViewOffset(double offset);
+    // Pixels per entry along the wheel (0 when there is no room or nothing visible).
+    double entryHeight() const;
+    // Turns the wheel to `target` over the settle time.
+    void settleAt(double target);
+    void stopSettling();
 
     ZVariant m_model;
     int m_count = 0;
@@ -78,6 +101,14 @@ private:
     bool m_syncing = false;
     std::vector<ZConnection> m_viewConnections;
     std::vector<ZPointer<ZVireoTumblerAttached>> m_attached;
+    // The drag: where it began, whether it passed the threshold, the last moves.
+    bool m_pressed = false, m_dragging = false;
+    double m_pressY = 0, m_pressOffset = 0;
+    struct Sample {
+        double time, offset;
+    };
+    std::vector<Sample> m_samples;
+    std::shared_ptr<ZVireoAnimationRun> m_settle;
 };
 
 // The attached `Tumbler` object of a delegate: its tumbler (found through the visual

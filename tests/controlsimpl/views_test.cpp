@@ -80,10 +80,13 @@ TEST_F(ImplTest, TumblerViewWithoutWrapAndFewEntries)
     ZObject *root = create(kTumbler);
     ASSERT_TRUE(root);
     run(root, "view.wrap = false");
-    EXPECT_EQ(num(root, "view.displacementOf(view.itemAt(6))"), 6);
-    // Beyond half the path: hidden.
-    EXPECT_FALSE(flag(root, "view.itemAt(6).visible"));
-    EXPECT_TRUE(flag(root, "view.itemAt(3).visible"));
+    EXPECT_EQ(num(root, "view.displacementOf(view.itemAt(3))"), 3);
+    // Beyond half the path: no delegate.
+    EXPECT_FALSE(flag(root, "view.itemAt(4) !== null"));
+    EXPECT_FALSE(flag(root, "view.itemAt(6) !== null"));
+    run(root, "view.offset = 2");
+    EXPECT_EQ(num(root, "view.displacementOf(view.itemAt(5))"), 3);
+    EXPECT_FALSE(flag(root, "view.itemAt(6) !== null"));
     run(root, "view.offset = 9");
     EXPECT_EQ(num(root, "view.currentIndex"), 6);  // clamped to the last entry
     // A shorter model keeps the current index in range; an empty one has none.
@@ -109,5 +112,28 @@ TEST_F(ImplTest, TumblerViewFollowsDelegateHeightAndPath)
     run(root, "view.width = 80");
     EXPECT_EQ(num(root, "view.itemAt(0).width"), 80);
     EXPECT_EQ(num(root, "view.itemAt(0).x"), 0);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
+// A long model: only the entries on the path have delegates, and turning the wheel
+// swaps them, each made for its own entry.
+TEST_F(ImplTest, TumblerViewMakesOnlyTheEntriesOnThePath)
+{
+    ZObject *root = create(kTumbler);
+    ASSERT_TRUE(root);
+    run(root, "entries = 1000");
+    EXPECT_EQ(num(root, "view.count"), 1000);
+    EXPECT_EQ(num(root, "view.children.length"), 7);  // displacements -3 to 3
+    EXPECT_EQ(num(root, "view.itemAt(999).index"), 999);  // round the wheel
+    EXPECT_FALSE(flag(root, "view.itemAt(500) !== null"));
+    run(root, "view.offset = 500.5");
+    EXPECT_EQ(num(root, "view.children.length"), 6);  // -2.5 to 2.5
+    EXPECT_EQ(num(root, "view.itemAt(498).modelData"), 498);
+    EXPECT_EQ(num(root, "view.displacementOf(view.itemAt(503))"), 2.5);
+    EXPECT_FALSE(flag(root, "view.itemAt(999) !== null"));
+    run(root, "view.currentIndex = 2");
+    EXPECT_EQ(num(root, "view.children.length"), 7);
+    EXPECT_EQ(str(root, "view.itemAt(2).text"), "2");
+    EXPECT_EQ(num(root, "view.itemAt(2).y"), 80);
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
 }

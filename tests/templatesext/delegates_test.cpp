@@ -158,7 +158,7 @@ TEST_F(TemplatesExtTest, TumblerGivesEachDelegateItsDisplacement)
     // The view turning moves the tumbler's current entry.
     zmlSetProperty(obj(t, "contentItem"), "offset", 7);
     EXPECT_EQ(tumbler->currentIndex(), 7);
-    EXPECT_EQ(obj(t, "contentItem.itemAt(3).tumbler"), t);
+    EXPECT_EQ(obj(t, "contentItem.itemAt(5).tumbler"), t);
     // Fewer entries than visible: no wrapping unless asked.
     zmlSetProperty(t, "model", 3);
     EXPECT_EQ(tumbler->count(), 3);
