@@ -384,6 +384,12 @@ bool ZVireoTableView::setModel(const ZVariant &m)
             modelWasReset();
             rebuild();
         }));
+        m_modelConnections.push_back(zvConnect(im, ZVireoItemModel::RowsInserted, this, [this](ZVariant **a) {
+            modelRowsInserted(static_cast<long long>(a[1]->toDouble()), a[2]->toInt(), a[3]->toInt());
+        }));
+        m_modelConnections.push_back(zvConnect(im, ZVireoItemModel::RowsRemoved, this, [this](ZVariant **a) {
+            modelRowsRemoved(static_cast<long long>(a[1]->toDouble()), a[2]->toInt(), a[3]->toInt());
+        }));
         m_modelConnections.push_back(
             zvConnect(im, ZVireoItemModel::DataChanged, this, [this](ZVariant **a) {
                 modelDataChanged(a[1]->toInt(), a[2]->toInt(), static_cast<long long>(a[3]->toDouble()));
@@ -781,6 +787,18 @@ void ZVireoTableView::rebuild()
         layoutPass();
     else
         refill();  // now that the first row gave the estimate
+}
+
+void ZVireoTableView::modelRowsInserted(long long parentId, int first, int count)
+{
+    if (parentId == 0)
+        rowsInserted(first, count);
+}
+
+void ZVireoTableView::modelRowsRemoved(long long parentId, int first, int count)
+{
+    if (parentId == 0)
+        rowsRemoved(first, count);
 }
 
 void ZVireoTableView::rowsInserted(int at, int count)
@@ -1475,6 +1493,103 @@ void ZVireoTreeView::collapse(int row)
     rowsRemoved(row + 1, removed);
     updateCellStates();
     zvEmit(this, Collapsed, row);
+}
+
+bool ZVireoTreeView::childBlock(long long parentId, std::size_t *begin, std::size_t *end) const
+{
+    std::size_t b = 0;
+    while (b < m_runs.size() && m_runs[b].parentId != parentId)
+        ++b;
+    if (b == m_runs.size())
+        return false;
+    const int d = m_runs[b].depth;
+    std::size_t e = b + 1;
+    while (e < m_runs.size() && (m_runs[e].depth > d || (m_runs[e].depth == d && m_runs[e].parentId == parentId)))
+        ++e;
+    *begin = b;
+    *end = e;
+    return true;
+}
+
+int ZVireoTreeView::shownRowOfChild(long long parentId, int row, std::size_t begin, std::size_t end) const
+{
+    for (std::size_t k = begin; k < end; ++k) {
+        const Run &r = m_runs[k];
+        if (r.parentId == parentId && row >= r.first && row < r.first + r.count)
+            return m_starts[k] + row - r.first;
+    }
+    return end < m_starts.size() ? m_starts[end] : m_total;
+}
+
+void ZVireoTreeView::recollectBlock(long long parentId, std::size_t begin, std::size_t end)
+{
+    std::vector<Run> block;
+    ZVireoItemModel *m = itemModel();
+    const int depth = m_runs[begin].depth;
+    ZVireoModelIndex parent;
+    if (parentId != 0) {
+        // The parent is the shown row right before the block.
+        parent = viewRowIndex(m_starts[begin] - 1);
+    }
+    if (m && depth <= kMaxDepth)
+        collect(block, parent, depth);
+    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(begin), m_runs.begin() + static_cast<std::ptrdiff_t>(end));
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(begin), block.begin(), block.end());
+    countRows();
+}
+
+void ZVireoTreeView::modelRowsInserted(long long parentId, int first, int count)
+{
+    // Expanded rows after the insertion moved down among their siblings.
+    std::vector<int> moved;
+    for (auto it = m_expanded.lower_bound({parentId, first}); it != m_expanded.end() && it->first == parentId;)
+        moved.push_back(it->second), it = m_expanded.erase(it);
+    for (int r : moved)
+        m_expanded.insert({parentId, r + count});
+    std::size_t begin = 0, end = 0;
+    const bool shown = parentId == 0 ? !m_runs.empty() : childBlock(parentId, &begin, &end);
+    if (!shown) {
+        if (parentId == 0) {
+            modelWasReset();
+            rebuild();
+        } else {
+            updateCellStates();  // the parent may have children now
+        }
+        return;
+    }
+    if (parentId == 0)
+        end = m_runs.size();
+    const int at = shownRowOfChild(parentId, first, begin, end);
+    recollectBlock(parentId, begin, end);
+    rowsInserted(at, count);
+    updateCellStates();
+}
+
+void ZVireoTreeView::modelRowsRemoved(long long parentId, int first, int count)
+{
+    std::size_t begin = 0, end = 0;
+    const bool shown = parentId == 0 ? !m_runs.empty() : childBlock(parentId, &begin, &end);
+    if (parentId == 0)
+        end = m_runs.size();
+    int from = 0, to = 0;
+    if (shown) {
+        from = shownRowOfChild(parentId, first, begin, end);
+        to = shownRowOfChild(parentId, first + count, begin, end);
+    }
+    // The removed rows forget their expansion; the later ones move up.
+    std::vector<int> moved;
+    for (auto it = m_expanded.lower_bound({parentId, first}); it != m_expanded.end() && it->first == parentId;)
+        moved.push_back(it->second), it = m_expanded.erase(it);
+    for (int r : moved)
+        if (r >= first + count)
+            m_expanded.insert({parentId, r - count});
+    if (!shown) {
+        updateCellStates();
+        return;
+    }
+    recollectBlock(parentId, begin, end);
+    rowsRemoved(from, to - from);
+    updateCellStates();
 }
 
 void ZVireoTreeView::toggleExpanded(int row)

@@ -217,6 +217,10 @@ protected:
     // own thickness); does not count in the content size.
     virtual double cellHeightFloor() const { return 0; }
     virtual double cellWidthFloor() const { return 0; }
+    // The model inserted or removed children of a row (parentId 0: the top level); a
+    // table shows the top level only, a tree view its expanded rows too.
+    virtual void modelRowsInserted(long long parentId, int first, int count);
+    virtual void modelRowsRemoved(long long parentId, int first, int count);
     // Rows were inserted into / removed from the rows shown (a tree view expanding).
     void rowsInserted(int at, int count);
     void rowsRemoved(int at, int count);
@@ -302,6 +306,8 @@ protected:
     void fillState(ZVireoCellState &state) const override;
     void modelWasReset() override;
     void keyPressEvent(ZVireoKeyEvent *event) override;
+    void modelRowsInserted(long long parentId, int first, int count) override;
+    void modelRowsRemoved(long long parentId, int first, int count) override;
 
 private:
     // The rows shown, as runs of consecutive children of one parent: a run ends at an
@@ -318,6 +324,14 @@ private:
     // The run holding a shown row and the row's place in it (false out of range).
     bool locate(int row, std::size_t *run, int *offset) const;
     void countRows();
+    // The runs that show the children of `parentId` and their descendants: [*begin,
+    // *end); false when those children are not shown.
+    bool childBlock(long long parentId, std::size_t *begin, std::size_t *end) const;
+    // The shown row of child `row` of `parentId` in the block, or the block's end for
+    // the row after the last child.
+    int shownRowOfChild(long long parentId, int row, std::size_t begin, std::size_t end) const;
+    // Collects the runs of the block again (the model changed under it).
+    void recollectBlock(long long parentId, std::size_t begin, std::size_t end);
     std::vector<Run> m_runs;
     std::vector<int> m_starts;  // the shown row each run starts at
     int m_total = 0;

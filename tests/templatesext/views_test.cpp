@@ -409,3 +409,39 @@ TEST_F(TemplatesExtLargeTree, ASizeChangeOfTheCellsLaysOutOncePerFrame)
     advance(16);
     EXPECT_EQ(view->layoutCount(), before + 2);
 }
+
+TEST_F(TemplatesExtLargeTree, InsertionAndRemovalTouchOnlyTheRowsThatChange)
+{
+    ZVireoItem *top = view->itemAtCell(0, 0);
+    ASSERT_TRUE(model.insertRows(2, {ZVariant("new a"), ZVariant("new b")}, ZVariant()));
+    EXPECT_EQ(view->rows(), 100002);
+    EXPECT_EQ(view->itemAtCell(0, 0), top);
+    EXPECT_EQ(cellText(2, 0), "new a");
+    EXPECT_EQ(cellText(4, 0), "row 2");
+    // Children of an expanded row: the rows below move, the rest stay.
+    view->expand(0);
+    const ZVariant first = model.index(0, 0).toVariant();
+    ASSERT_TRUE(model.insertRows(1, {ZVariant("child new")}, first));
+    EXPECT_EQ(view->rows(), 100002 + 1001);
+    EXPECT_EQ(cellText(1, 0), "child 0");
+    EXPECT_EQ(cellText(2, 0), "child new");
+    EXPECT_EQ(cellText(3, 0), "child 1");
+    EXPECT_EQ(view->depth(2), 1);
+    ASSERT_TRUE(model.removeRows(0, 500, first));
+    EXPECT_EQ(view->rows(), 100002 + 501);
+    EXPECT_EQ(cellText(1, 0), "child 499");
+    EXPECT_EQ(view->itemAtCell(0, 0), top);
+    // Rows of a collapsed parent change nothing shown; the top level moves up.
+    view->collapse(0);
+    ASSERT_TRUE(model.removeRows(0, 3, ZVariant()));
+    EXPECT_EQ(view->rows(), 99999);
+    EXPECT_EQ(cellText(0, 0), "new b");
+    view->expand(2);  // a leaf: nothing
+    EXPECT_EQ(view->rows(), 99999);
+    // Out of range: refused with a warning, nothing changes.
+    EXPECT_FALSE(model.removeRows(99998, 5, ZVariant()));
+    EXPECT_FALSE(model.insertRows(-1, {ZVariant("x")}, ZVariant()));
+    EXPECT_TRUE(warned("removeRows: no rows 99998 to 100002"));
+    EXPECT_EQ(view->rows(), 99999);
+    EXPECT_LE(view->createdCellCount(), 2 * 12 * 3);
+}
