@@ -761,7 +761,20 @@ void ZVireoTableView::rebuild()
         return;
     m_building = true;
     closeEditor();
-    clearCells();
+    // The cells of the same delegate serve again (a model reset, a sync view's new
+    // counts); another delegate's go.
+    if (m_delegate.data() == m_cellDelegate.data()) {
+        for (auto &[r, cells] : m_loaded)
+            for (Cell &c : cells)
+                if (auto *item = zobject_cast<ZVireoItem>(c.object.data())) {
+                    item->setVisible(false);
+                    m_pool.push_back(c);
+                }
+        m_loaded.clear();
+    } else {
+        clearCells();
+        m_cellDelegate = m_delegate;
+    }
     const int oldRows = rows(), oldColumns = m_columns;
     m_rowCount = std::max(0, viewRowCount());
     m_columns = m_rowCount == 0 ? 0 : std::max(0, columnCountToShow());
@@ -787,6 +800,14 @@ void ZVireoTableView::rebuild()
         layoutPass();
     else
         refill();  // now that the first row gave the estimate
+    // The pool keeps no more than a view's worth of cells.
+    const std::size_t keep = std::max<std::size_t>(static_cast<std::size_t>(loadedCellCount()),
+                                                   static_cast<std::size_t>(m_columns) * (2 * kCacheRows + 2));
+    while (m_pool.size() > keep) {
+        ZObject *o = m_pool.back().object.data();
+        m_pool.pop_back();
+        delete o;
+    }
 }
 
 void ZVireoTableView::modelRowsInserted(long long parentId, int first, int count)

@@ -256,6 +256,7 @@ private:
 
     ZVariant m_model;
     ZPointer<ZZmlComponent> m_delegate;
+    ZPointer<ZZmlComponent> m_cellDelegate;  // the component the cells were made from
     std::vector<ZConnection> m_modelConnections, m_syncConnections;
     int m_rowCount = 0;
     int m_columns = 0;

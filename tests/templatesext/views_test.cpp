@@ -6,6 +6,8 @@
 #include <zvireotableview.h>
 #include <zvireotext.h>
 
+#include <set>
+
 TEST(TemplatesExtTreeModel, DataAndSetDataByRole)
 {
     ZVireoTreeModel m;
@@ -444,4 +446,14 @@ TEST_F(TemplatesExtLargeTree, InsertionAndRemovalTouchOnlyTheRowsThatChange)
     EXPECT_TRUE(warned("removeRows: no rows 99998 to 100002"));
     EXPECT_EQ(view->rows(), 99999);
     EXPECT_LE(view->createdCellCount(), 2 * 12 * 3);
+    // A reset loads again with the cells the view has.
+    std::set<ZVireoItem *> before;
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 3; ++c)
+            before.insert(view->itemAtCell(r, c));
+    model.setRows({ZVariant("only")});
+    EXPECT_EQ(view->rows(), 1);
+    EXPECT_EQ(cellText(0, 0), "only");
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(before.count(view->itemAtCell(0, c))) << c;
 }
