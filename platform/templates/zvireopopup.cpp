@@ -437,6 +437,8 @@ int ZVireoPopupItem::fontScope() const
 
 void ZVireoPopupItem::keyPressEvent(ZVireoKeyEvent *event)
 {
+    if (m_popup && m_popup->popupKeyPress(event))
+        return;
     if (m_popup && event->key == ZVireo::Key_Escape && (m_popup->closePolicy() & ZVireoPopup::CloseOnEscape)) {
         m_popup->close();
         return;

@@ -365,6 +365,9 @@ protected:
     // Called as the popup starts opening and after it closed.
     virtual void aboutToShowChange() {}
     virtual void closedChange() {}
+    // A key that reached the popup item, before Escape closes the popup: true when
+    // the popup took it (a menu's navigation).
+    virtual bool popupKeyPress(ZVireoKeyEvent *) { return false; }
     bool isComplete() const { return m_complete; }
 
 private:

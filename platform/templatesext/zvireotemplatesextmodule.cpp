@@ -28,6 +28,7 @@ void registerPointerTypes()
     ZMetaType::registerType("ZVireoItemModel*", &ZVireoItemModel::staticMetaObject);
     ZMetaType::registerType("ZVireoMenu*", &ZVireoMenu::staticMetaObject);
     ZMetaType::registerType("ZVireoMenuBar*", &ZVireoMenuBar::staticMetaObject);
+    ZMetaType::registerType("ZVireoAction*", &ZVireoAction::staticMetaObject);
     ZMetaType::registerType("ZVireoPopup*", &ZVireoPopup::staticMetaObject);
     ZMetaType::registerType("ZVireoObjectModel*", &ZVireoObjectModel::staticMetaObject);
     ZMetaType::registerType("ZVireoComboDelegateModel*", &ZVireoComboDelegateModel::staticMetaObject);
@@ -51,6 +52,7 @@ void registerTemplates(const char *uri, int major, int minor)
     zmlRegisterType<ZVireoMenuSeparator>(uri, major, minor, "MenuSeparator");
     zmlRegisterType<ZVireoMenuBar>(uri, major, minor, "MenuBar");
     zmlRegisterType<ZVireoMenuBarItem>(uri, major, minor, "MenuBarItem");
+    zmlRegisterType<ZVireoAction>(uri, major, minor, "Action");
     zmlRegisterType<ZVireoComboBox>(uri, major, minor, "ComboBox");
     zmlRegisterType<ZVireoItemDelegate>(uri, major, minor, "ItemDelegate");
     zmlRegisterType<ZVireoCheckDelegate>(uri, major, minor, "CheckDelegate");

@@ -15,6 +15,7 @@ Item {
         T.Menu {
             id: file
             title: "File"
+            cascade: true
             delegate: T.MenuItem { implicitWidth: 120; implicitHeight: 30 }
             contentItem: ListView { implicitWidth: 120; implicitHeight: contentHeight; model: file.contentModel }
             T.MenuItem { id: openItem; text: "Open"; implicitWidth: 120; implicitHeight: 30 }
