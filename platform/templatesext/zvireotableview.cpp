@@ -829,11 +829,21 @@ void ZVireoTableView::rowsInserted(int at, int count)
     m_rowCount += count;
     m_rowAxis.insert(at, count);
     // Loaded rows at or after the insertion move down.
-    // Loaded rows at or after the insertion move down, keeping their data.
+    // Loaded rows at or after the insertion move down, keeping their data; those pushed
+    // past the loaded range go to the pool as they are.
+    const int lastLoaded = m_loaded.empty() ? -1 : m_loaded.rbegin()->first;
     std::map<int, std::vector<Cell>> moved;
     for (auto it = m_loaded.lower_bound(at); it != m_loaded.end();)
         moved.emplace(it->first + count, std::move(it->second)), it = m_loaded.erase(it);
     for (auto &[r, cells] : moved) {
+        if (r > lastLoaded && r != m_editRow + count) {
+            for (Cell &c : cells)
+                if (auto *item = zobject_cast<ZVireoItem>(c.object.data())) {
+                    item->setVisible(false);
+                    m_pool.push_back(c);
+                }
+            continue;
+        }
         for (Cell &c : cells)
             bindCell(c, r, c.column, false);
         m_loaded.emplace(r, std::move(cells));
