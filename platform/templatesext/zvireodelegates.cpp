@@ -280,9 +280,10 @@ ZVireoItem *ZVireoSwipe::createFrom(ZZmlComponent *c)
         return nullptr;
     }
     item->setParentItem(m_delegate);
-    // Under the content, above the background.
-    if (ZVireoItem *content = m_delegate->contentItem(); content && content->parentItem() == m_delegate)
-        item->stackBefore(content);
+    // Under the row: the background and the content slide over the side items, so an
+    // opaque background hides them until the swipe uncovers them.
+    if (const auto &kids = m_delegate->childItems(); kids.front() != item)
+        item->stackBefore(kids.front());
     return item;
 }
 
@@ -375,6 +376,15 @@ ZVireoRect ZVireoSwipeDelegate::contentRect() const
     ZVireoRect r = ZVireoItemDelegate::contentRect();
     r.x += m_swipe->position() * width();
     return r;
+}
+
+void ZVireoSwipeDelegate::backgroundChange(ZVireoItem *newItem, ZVireoItem *oldItem)
+{
+    ZVireoItemDelegate::backgroundChange(newItem, oldItem);
+    // A new background goes to the bottom: the side items go back under it.
+    for (ZVireoItem *i : {m_swipe->m_behindItem.data(), m_swipe->m_leftItem.data(), m_swipe->m_rightItem.data()})
+        if (i && newItem && newItem->parentItem() == this && i->parentItem() == this)
+            i->stackBefore(newItem);
 }
 
 void ZVireoSwipeDelegate::resizeBackground()

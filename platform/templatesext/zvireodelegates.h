@@ -158,6 +158,7 @@ protected:
     void handleCancel() override;
     ZVireoRect contentRect() const override;
     void resizeBackground() override;
+    void backgroundChange(ZVireoItem *newItem, ZVireoItem *oldItem) override;
 
 private:
     friend class ZVireoSwipe;
