@@ -450,7 +450,22 @@ void ZVireoSwipeDelegate::handleCancel()
 // ---------------------------------------------------------------------------
 // Tree view delegate
 
-ZVireoTreeViewDelegate::ZVireoTreeViewDelegate(ZVireoItem *parent) : ZVireoItemDelegate(parent) {}
+ZVireoTreeViewDelegate::ZVireoTreeViewDelegate(ZVireoItem *parent) : ZVireoItemDelegate(parent)
+{
+    // A cell a view is creating knows its view and row before its bindings run.
+    if (const ZVireoCellState *s = zvireoCellStateInCreation()) {
+        m_state = *s;
+        m_view = s->view;
+    }
+    zvConnect(this, IndicatorChanged, this, [this](ZVariant **) { showIndicator(); });
+}
+
+void ZVireoTreeViewDelegate::showIndicator()
+{
+    // The expand arrow belongs to tree nodes that have children only.
+    if (ZVireoItem *ind = indicator())
+        ind->setVisible(m_state.isTreeNode && m_state.hasChildren);
+}
 
 ZVireoTreeView *ZVireoTreeViewDelegate::treeView() const
 {
@@ -496,6 +511,7 @@ void ZVireoTreeViewDelegate::applyState(const ZVireoCellState &s)
         zvNotify(this, CurrentChanged);
     if (old.editing != s.editing)
         zvNotify(this, EditingChanged);
+    showIndicator();
 }
 
 void ZVireoTreeViewDelegate::handleRelease(const ZVireoPoint &p, bool byPointer)
