@@ -23,37 +23,15 @@ double lineHeight(const ZFont &font)
 }
 
 namespace {
-// The byte length of the code point starting at s[i] (1 for a malformed byte).
-std::size_t codePointBytes(const std::string &s, std::size_t i)
-{
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > s.size())
-        return 1;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-            return 1;
-    return n;
-}
-
-// Byte offset of code point `n` (the size when past the end).
 std::size_t offsetOf(const std::string &s, std::size_t n)
 {
-    std::size_t i = 0;
-    while (n > 0 && i < s.size()) {
-        i += codePointBytes(s, i);
-        --n;
-    }
-    return i;
+    return ZText::offset(s, n);
 }
 }  // namespace
 
 std::size_t length(const std::string &text)
 {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); i += codePointBytes(text, i))
-        ++n;
-    return n;
+    return ZText::length(text);
 }
 
 double width(const std::string &text, const ZFont &font)
