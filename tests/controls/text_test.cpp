@@ -252,6 +252,13 @@ TEST_F(Text, TextAreaSizesPaddingsAndTheNullBackground)
     EXPECT_DOUBLE_EQ(number("area.contentHeight"), 5 * lh);
     EXPECT_DOUBLE_EQ(number("area.implicitHeight"),
                      std::max(h, 5 * lh + number("area.topPadding") + number("area.bottomPadding")));
+    // And with its widest line, and with a placeholder wider than the background.
+    EXPECT_EQ(number("area.implicitWidth"), 120);
+    driver->type(" that is now a good deal wider than the background");
+    EXPECT_DOUBLE_EQ(number("area.implicitWidth"), number("area.contentWidth") + 2 * hp);
+    set("filled.placeholderText", ZVariant(std::string("A placeholder wider than the background")));
+    EXPECT_DOUBLE_EQ(number("filled.implicitWidth"), placeholderOf(object("filled"))->implicitWidth() + 2 * hp);
+    EXPECT_GT(number("filled.implicitWidth"), 120);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
 
