@@ -205,6 +205,11 @@ TEST_F(Text, TypingSelectingAndDeletingInAField)
     // A press puts the cursor at the nearest boundary.
     driver->scene().clickAt(driver->mapToWindow(field, {input(field)->textOrigin().x + 1.2 * cw, 20}));
     EXPECT_EQ(number("field.cursorPosition"), 1);
+    // A drag selects from the press to the pointer.
+    driver->type("xyz");  // "axyzb"
+    const double x0 = input(field)->textOrigin().x;
+    driver->scene().drag(driver->mapToWindow(field, {x0 + 1 * cw, 20}), driver->mapToWindow(field, {x0 + 4 * cw, 20}));
+    EXPECT_EQ(value("field.selectedText").toString(), "xyz");
     // The length limit counts characters.
     driver->focusByPointer(object("short"));
     driver->type("éééé");
