@@ -186,3 +186,24 @@ TEST(SceneTextInput, EditsAgreeWithAFreshCountOfTheText)
         ASSERT_DOUBLE_EQ(in.cursorY(), fresh.cursorY()) << step;
     }
 }
+
+// A text longer than the limit (given as a whole) can still be shortened by keys;
+// only what would lengthen it is refused.
+TEST_F(SceneTest, ATextOverTheLengthLimitCanBeShortened)
+{
+    ZObject *root = create("Item { TextInput { id: input; width: 100; maximumLength: 3 } }");
+    ASSERT_TRUE(root);
+    auto *in = zobject_cast<ZVireoTextInput>(obj(root, "input"));
+    ASSERT_TRUE(in);
+    ZVireoSceneDriver d(root);
+    d.click(in);
+    in->setText("abcdef");
+    in->setCursorPosition(6);
+    d.type("g");
+    EXPECT_EQ(in->text(), "abcdef");
+    d.key(ZVireo::Key_Backspace);
+    EXPECT_EQ(in->text(), "abcde");
+    in->select(0, 2);
+    d.type("x");  // shorter than before, still over the limit
+    EXPECT_EQ(in->text(), "xcde");
+}
