@@ -44,6 +44,14 @@ TEST_F(Text, TextFieldSizesAndPaddings)
         EXPECT_EQ(number(f + ".bottomPadding"), vp) << f;
         EXPECT_EQ(number(f + ".Verdant.containerStyle"), 1) << f;  // outlined
     }
+    // The placeholder spans the field inside its paddings; the text is centred.
+    auto *p = placeholderOf(object("plain"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->x(), hp);
+    EXPECT_DOUBLE_EQ(p->width(), number("plain.width") - 2 * hp);
+    EXPECT_EQ(p->elide(), ZVireoTextItem::ElideRight);
+    EXPECT_EQ(number("plain.verticalAlignment"), ZVireoTextItem::AlignVCenter);
+    EXPECT_EQ(p->font().pixelSize(), input(object("plain"))->font().pixelSize());
     // Without a background the text and the placeholder decide.
     EXPECT_DOUBLE_EQ(number("bare.implicitWidth"),
                      std::max(number("bare.contentWidth"), placeholderOf(object("bare"))->implicitWidth()) + 2 * hp);
