@@ -385,6 +385,10 @@ TEST_F(Text, TextAreaInAClippingFlickableKeepsItsDecorationsInPlace)
     set("flick.clip", ZVariant(false));
     EXPECT_EQ(number("area.topInset"), 0);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
+    // Taking the background away at run time takes the placeholder with it.
+    set("area.background", ZVariant::null());
+    EXPECT_EQ(p->parentItem(), nullptr);
+    EXPECT_GE(number("area.topPadding"), 0);
 }
 
 TEST_F(Text, TextAreaColoursInBothThemes)
