@@ -239,7 +239,9 @@ void ZVireoTextArea::followFlickable()
         ZObject::disconnect(c);
     m_flickableConnections.clear();
     ZVireoItem *bg = background();
-    if (ZVireoFlickable *old = m_flickable.data(); old && bg && bg->parentItem() == old)
+    // Out of the flickable the background comes back, unless the flickable is being
+    // destroyed (then it has let go of its items already).
+    if (ZVireoFlickable *old = m_flickable.data(); old && bg && bg->parentItem() == old && !old->isDestroying())
         bg->setParentItem(this);
     m_flickable = f;
     if (f) {
@@ -255,10 +257,22 @@ void ZVireoTextArea::followFlickable()
     placeBackground();
 }
 
+ZVireoFlickable *ZVireoTextArea::liveFlickable() const
+{
+    // The flickable is used only while the area is still its content and it is not
+    // being destroyed: a flickable tearing down its items must not be given the
+    // background again (the pointer is compared before the flickable is read).
+    ZVireoFlickable *f = m_flickable.data();
+    const ZVireoItem *p = parentItem();
+    if (!f || !p || p->parentItem() != f || f->isDestroying())
+        return nullptr;
+    return f;
+}
+
 void ZVireoTextArea::placeBackground()
 {
     ZVireoItem *bg = background();
-    ZVireoFlickable *f = m_flickable.data();
+    ZVireoFlickable *f = liveFlickable();
     if (bg && f && bg->parentItem() != f) {
         bg->setParentItem(f);
         if (f->contentItem())

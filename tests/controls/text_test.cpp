@@ -385,6 +385,12 @@ TEST_F(Text, TextAreaInAClippingFlickableKeepsItsDecorationsInPlace)
     set("flick.clip", ZVariant(false));
     EXPECT_EQ(number("area.topInset"), 0);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
+    // Moved into a clipping flickable, an area makes room for the placeholder.
+    set("flick.clip", ZVariant(true));
+    auto *unclipped = input(object("unclipped"));
+    unclipped->setParentItem(zobject_cast<ZVireoFlickable>(flick)->contentItem());
+    EXPECT_DOUBLE_EQ(number("unclipped.topInset"), placeholderOf(unclipped)->largestHeight() / 2);
+    EXPECT_EQ(object("unclipped.background.parent"), flick);
     // Taking the background away at run time takes the placeholder with it.
     set("area.background", ZVariant::null());
     EXPECT_EQ(p->parentItem(), nullptr);
