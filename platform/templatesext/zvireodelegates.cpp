@@ -280,9 +280,10 @@ ZVireoItem *ZVireoSwipe::createFrom(ZZmlComponent *c)
         return nullptr;
     }
     item->setParentItem(m_delegate);
-    // Under the content, above the background.
-    if (ZVireoItem *content = m_delegate->contentItem(); content && content->parentItem() == m_delegate)
-        item->stackBefore(content);
+    // Under the row: the background and the content slide over the side items, so an
+    // opaque background hides them until the swipe uncovers them.
+    if (const auto &kids = m_delegate->childItems(); kids.front() != item)
+        item->stackBefore(kids.front());
     return item;
 }
 
@@ -377,6 +378,15 @@ ZVireoRect ZVireoSwipeDelegate::contentRect() const
     return r;
 }
 
+void ZVireoSwipeDelegate::backgroundChange(ZVireoItem *newItem, ZVireoItem *oldItem)
+{
+    ZVireoItemDelegate::backgroundChange(newItem, oldItem);
+    // A new background goes to the bottom: the side items go back under it.
+    for (ZVireoItem *i : {m_swipe->m_behindItem.data(), m_swipe->m_leftItem.data(), m_swipe->m_rightItem.data()})
+        if (i && newItem && newItem->parentItem() == this && i->parentItem() == this)
+            i->stackBefore(newItem);
+}
+
 void ZVireoSwipeDelegate::resizeBackground()
 {
     ZVireoItemDelegate::resizeBackground();
@@ -440,7 +450,22 @@ void ZVireoSwipeDelegate::handleCancel()
 // ---------------------------------------------------------------------------
 // Tree view delegate
 
-ZVireoTreeViewDelegate::ZVireoTreeViewDelegate(ZVireoItem *parent) : ZVireoItemDelegate(parent) {}
+ZVireoTreeViewDelegate::ZVireoTreeViewDelegate(ZVireoItem *parent) : ZVireoItemDelegate(parent)
+{
+    // A cell a view is creating knows its view and row before its bindings run.
+    if (const ZVireoCellState *s = zvireoCellStateInCreation()) {
+        m_state = *s;
+        m_view = s->view;
+    }
+    zvConnect(this, IndicatorChanged, this, [this](ZVariant **) { showIndicator(); });
+}
+
+void ZVireoTreeViewDelegate::showIndicator()
+{
+    // The expand arrow belongs to tree nodes that have children only.
+    if (ZVireoItem *ind = indicator())
+        ind->setVisible(m_state.isTreeNode && m_state.hasChildren);
+}
 
 ZVireoTreeView *ZVireoTreeViewDelegate::treeView() const
 {
@@ -486,6 +511,7 @@ void ZVireoTreeViewDelegate::applyState(const ZVireoCellState &s)
         zvNotify(this, CurrentChanged);
     if (old.editing != s.editing)
         zvNotify(this, EditingChanged);
+    showIndicator();
 }
 
 void ZVireoTreeViewDelegate::handleRelease(const ZVireoPoint &p, bool byPointer)

@@ -158,6 +158,7 @@ protected:
     void handleCancel() override;
     ZVireoRect contentRect() const override;
     void resizeBackground() override;
+    void backgroundChange(ZVireoItem *newItem, ZVireoItem *oldItem) override;
 
 private:
     friend class ZVireoSwipe;
@@ -170,7 +171,8 @@ private:
 // `T.TreeViewDelegate`: a cell of a tree view. The view tells it its `row`, `column`,
 // `depth`, whether it is in the tree column (`isTreeNode`), has children, is expanded,
 // selected, current or being edited. A click on the indicator of a tree node with
-// children expands or collapses it; so does a double click on the cell.
+// children expands or collapses it; so does a double click on the cell. The
+// indicator is shown only on tree nodes that have children.
 class ZVireoTreeViewDelegate : public ZVireoItemDelegate {
     Z_OBJECT
 public:
@@ -214,6 +216,7 @@ protected:
     void handleRelease(const ZVireoPoint &p, bool byPointer) override;
 
 private:
+    void showIndicator();
     ZVireoCellState m_state;
     ZPointer<ZObject> m_view;
     double m_indentation = 18, m_leftMargin = 0, m_rightMargin = 0;

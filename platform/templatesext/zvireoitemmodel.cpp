@@ -49,6 +49,8 @@ constexpr ZMetaMethodData kModelMethods[] = {
     zvSignal("dataChanged(int,int,double)", "row,column,parentId"),
     zvSignal("modelReset()"),
     zvSignal("rowsChanged()"),
+    zvSignal("rowsInserted(double,int,int)", "parentId,first,count"),
+    zvSignal("rowsRemoved(double,int,int)", "parentId,first,count"),
     zvMethod<&IM::dataOf>("data(ZVariant,int)", "index,role", "ZVariant"),
     zvMethod<&IM::setDataOf>("setData(ZVariant,ZVariant,int)", "index,value,role", "bool"),
     zvMethod<&IM::indexOf>("index(int,int,ZVariant)", "row,column,parent", "ZVariant"),
@@ -59,7 +61,12 @@ constexpr ZMetaMethodData kModelMethods[] = {
 constexpr ZClassInfoData kModelInfo[] = {{"ZML.Element", "anonymous"}};
 
 using TM = ZVireoTreeModel;
-constexpr ZMetaMethodData kTreeMethods[] = {zvSignal("rowsListChanged()"), zvSignal("columnsChanged()")};
+constexpr ZMetaMethodData kTreeMethods[] = {
+    zvSignal("rowsListChanged()"),
+    zvSignal("columnsChanged()"),
+    zvMethod<&TM::insertRows>("insertRows(int,ZVariantList,ZVariant)", "row,rows,parent", "bool"),
+    zvMethod<&TM::removeRows>("removeRows(int,int,ZVariant)", "row,count,parent", "bool"),
+};
 constexpr ZMetaPropertyData kTreeProperties[] = {
     zvProperty<&TM::rows, &TM::setRows>("rows", TM::RowsListChanged),
     zvProperty<&TM::columns, &TM::setColumns>("columns", TM::ColumnsChanged),
@@ -120,12 +127,25 @@ ZVariantMap ZVireoItemModel::cellData(const ZVireoModelIndex &index) const
     ZVariantMap m;
     for (const auto &[role, name] : roleNames())
         m[name] = data(index, role);
+    // A cell without a display value shows no text.
+    if (!m["display"].isValid())
+        m["display"] = ZString();
     return m;
 }
 
 void ZVireoItemModel::emitDataChanged(const ZVireoModelIndex &index)
 {
     zvEmit(this, DataChanged, index.row, index.column, static_cast<double>(index.parentId));
+}
+
+void ZVireoItemModel::emitRowsInserted(long long parentId, int first, int count)
+{
+    zvEmit(this, RowsInserted, static_cast<double>(parentId), first, count);
+}
+
+void ZVireoItemModel::emitRowsRemoved(long long parentId, int first, int count)
+{
+    zvEmit(this, RowsRemoved, static_cast<double>(parentId), first, count);
 }
 
 ZVariant ZVireoItemModel::dataOf(const ZVariant &index, int role) const
@@ -141,9 +161,13 @@ bool ZVireoItemModel::setDataOf(const ZVariant &index, const ZVariant &value, in
     const ZVireoModelIndex i = ZVireoModelIndex::fromVariant(index);
     if (i.model != this) {
         zmlWarning(this, "setData: the index does not belong to this model");
+        ++m_refusedWrites;
         return false;
     }
-    return setData(i, value, role);
+    const bool ok = setData(i, value, role);
+    if (!ok)
+        ++m_refusedWrites;
+    return ok;
 }
 
 ZVariant ZVireoItemModel::indexOf(int row, int column, const ZVariant &parent) const
@@ -233,16 +257,7 @@ void ZVireoTreeModel::setRows(const ZVariantList &rows)
     m_byId.clear();
     m_userRoles.clear();
     build(&m_root, rows, 0);
-    // User roles: every other name, numbered from User in name order.
-    std::vector<std::string> names;
-    for (Node *n : m_byId)
-        for (const auto &[k, v] : n->roles)
-            if (std::find(std::begin(kRoleNames), std::end(kRoleNames), k) == std::end(kRoleNames) &&
-                std::find(names.begin(), names.end(), k) == names.end())
-                names.push_back(k);
-    std::sort(names.begin(), names.end());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        m_userRoles[ZVireoRole::User + static_cast<int>(i)] = names[i];
+    collectUserRoles();
     zvNotify(this, RowsListChanged);
     zvNotify(this, ModelReset);
     zvNotify(this, RowsChanged);
@@ -256,6 +271,98 @@ bool ZVireoTreeModel::setColumns(int n)
     }
     if (zvAssign(this, m_columns, n, ColumnsChanged))
         zvNotify(this, ModelReset);
+    return true;
+}
+
+void ZVireoTreeModel::collectUserRoles()
+{
+    // User roles: every other name, numbered from User in name order.
+    std::vector<std::string> names;
+    for (Node *n : m_byId)
+        if (n)
+            for (const auto &[k, v] : n->roles)
+                if (std::find(std::begin(kRoleNames), std::end(kRoleNames), k) == std::end(kRoleNames) &&
+                    std::find(names.begin(), names.end(), k) == names.end())
+                    names.push_back(k);
+    std::sort(names.begin(), names.end());
+    m_userRoles.clear();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        m_userRoles[ZVireoRole::User + static_cast<int>(i)] = names[i];
+}
+
+ZVireoTreeModel::Node *ZVireoTreeModel::parentNode(const ZVariant &parent)
+{
+    const ZVireoModelIndex p = ZVireoModelIndex::fromVariant(parent);
+    if (!p.isValid())
+        return &m_root;
+    return p.model == this && p.column == 0 ? rowNode(p) : nullptr;
+}
+
+int ZVireoTreeModel::depthOf(const Node *node) const
+{
+    int d = 0;
+    for (const Node *n = node; n && n != &m_root; n = n->parent)
+        ++d;
+    return d;
+}
+
+bool ZVireoTreeModel::insertRows(int row, const ZVariantList &rows, const ZVariant &parent)
+{
+    Node *p = parentNode(parent);
+    if (!p || row < 0 || row > static_cast<int>(p->children.size())) {
+        zmlWarning(this, "insertRows: no place for rows at row " + std::to_string(row));
+        return false;
+    }
+    if (rows.empty())
+        return true;
+    const auto rolesBefore = m_userRoles;
+    // The new rows are built under a stand-in parent, then moved into place.
+    Node scratch;
+    scratch.id = p->id;
+    build(&scratch, rows, depthOf(p));
+    const int n = static_cast<int>(scratch.children.size());
+    for (auto &c : scratch.children)
+        c->parent = p;
+    p->children.insert(p->children.begin() + row, std::make_move_iterator(scratch.children.begin()),
+                       std::make_move_iterator(scratch.children.end()));
+    for (std::size_t i = static_cast<std::size_t>(row); i < p->children.size(); ++i)
+        p->children[i]->row = static_cast<int>(i);
+    collectUserRoles();
+    if (m_userRoles != rolesBefore) {
+        // New role names renumber the user roles: the views load again.
+        zvNotify(this, ModelReset);
+    } else {
+        emitRowsInserted(p->id, row, n);
+    }
+    zvNotify(this, RowsChanged);
+    return true;
+}
+
+bool ZVireoTreeModel::removeRows(int row, int count, const ZVariant &parent)
+{
+    Node *p = parentNode(parent);
+    if (!p || row < 0 || count < 0 || row + count > static_cast<int>(p->children.size())) {
+        zmlWarning(this, "removeRows: no rows " + std::to_string(row) + " to " + std::to_string(row + count - 1));
+        return false;
+    }
+    if (count == 0)
+        return true;
+    // The removed nodes and their descendants leave the id table (their ids are not reused).
+    std::vector<Node *> pending;
+    for (int i = row; i < row + count; ++i)
+        pending.push_back(p->children[static_cast<std::size_t>(i)].get());
+    while (!pending.empty()) {
+        Node *n = pending.back();
+        pending.pop_back();
+        m_byId[static_cast<std::size_t>(n->id - 1)] = nullptr;
+        for (auto &c : n->children)
+            pending.push_back(c.get());
+    }
+    p->children.erase(p->children.begin() + row, p->children.begin() + row + count);
+    for (std::size_t i = static_cast<std::size_t>(row); i < p->children.size(); ++i)
+        p->children[i]->row = static_cast<int>(i);
+    emitRowsRemoved(p->id, row, count);
+    zvNotify(this, RowsChanged);
     return true;
 }
 

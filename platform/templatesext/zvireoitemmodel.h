@@ -35,7 +35,9 @@ enum : int { Display = 0, Decoration = 1, Edit = 2, ToolTip = 3, User = 256 };
 class ZVireoItemModel : public ZObject {
     Z_OBJECT
 public:
-    enum Signal : int { DataChanged, ModelReset, RowsChanged };
+    // rowsInserted / rowsRemoved(parentId, first, count): children of the row whose node
+    // id is parentId (0: the top level) came or went, after the change.
+    enum Signal : int { DataChanged, ModelReset, RowsChanged, RowsInserted, RowsRemoved };
     ZVIREO_SIGNALS
     explicit ZVireoItemModel(ZObject *parent = nullptr) : ZObject(parent) {}
 
@@ -51,7 +53,8 @@ public:
     virtual std::map<int, std::string> roleNames() const;
     int roleOf(const std::string &name) const;  // -1 when unknown
 
-    // The cell's roles by name, as a delegate's `model` object sees them.
+    // The cell's roles by name, as a delegate's `model` object sees them (the display
+    // text empty when the cell has none).
     ZVariantMap cellData(const ZVireoModelIndex &index) const;
 
     // Document-facing forms (indices as maps).
@@ -61,10 +64,18 @@ public:
     int rowCountOf(const ZVariant &parent) const;
     int columnCountOf(const ZVariant &parent) const;
     ZVariant parentOfIndex(const ZVariant &index) const;
+    // How many writes through setData (the document-facing form) the model refused;
+    // a view that commits an edit tells a refusal by it.
+    int refusedWrites() const { return m_refusedWrites; }
 
 protected:
     // dataChanged(row, column, parentId)
     void emitDataChanged(const ZVireoModelIndex &index);
+    void emitRowsInserted(long long parentId, int first, int count);
+    void emitRowsRemoved(long long parentId, int first, int count);
+
+private:
+    int m_refusedWrites = 0;
 };
 
 // `TreeRow { display; edit; decoration; toolTip; TreeRow { ... } }`: a row of a tree
@@ -109,6 +120,11 @@ public:
     void setRows(const ZVariantList &rows);
     int columns() const { return m_columns; }
     bool setColumns(int n);
+    // Inserts rows (as `rows` gives them) before `row` of the parent (undefined or an
+    // invalid index: the top level), or removes `count` rows from `row`; out of range
+    // is refused with a warning. The other rows keep their nodes.
+    bool insertRows(int row, const ZVariantList &rows, const ZVariant &parent);
+    bool removeRows(int row, int count, const ZVariant &parent);
 
     int rowCount(const ZVireoModelIndex &parent = {}) const override;
     int columnCount(const ZVireoModelIndex &parent = {}) const override;
@@ -129,6 +145,11 @@ private:
         std::vector<std::unique_ptr<Node>> children;
     };
     void build(Node *parent, const ZVariantList &rows, int depth);
+    // The node of a parent given as a document's index (the root for none); null when
+    // it is not a row of this model.
+    Node *parentNode(const ZVariant &parent);
+    int depthOf(const Node *node) const;
+    void collectUserRoles();
     const Node *nodeOf(long long id) const;
     const Node *rowNode(const ZVireoModelIndex &index) const;
     Node *rowNode(const ZVireoModelIndex &index);

@@ -36,6 +36,12 @@ constexpr ZMetaEnumData kEnums[] = {zvEnum("SelectionMode", kModeKeys, kModeValu
 constexpr ZClassInfoData kInfo[] = {{"ZML.Element", "SelectionRectangle"}};
 }  // namespace
 
+namespace {
+// The rectangle creating a handle: the handle's attached object, made by its first
+// binding, knows it from the start.
+ZVireoSelectionRectangle *g_creating = nullptr;
+}  // namespace
+
 ZVIREO_META_OBJECT(ZVireoSelectionRectangleAttached, ZObject, kAnonymous, zvNone, kAttachedMethods,
                    kAttachedProperties)
 ZVIREO_META_OBJECT(ZVireoSelectionRectangle, ZVireoControl, kInfo, kEnums, kMethods, kProperties)
@@ -44,7 +50,9 @@ ZVireoSelectionRectangleAttached::ZVireoSelectionRectangleAttached(ZObject *carr
 
 ZObject *ZVireoSelectionRectangleAttached::create(ZObject *carrier)
 {
-    return new ZVireoSelectionRectangleAttached(carrier);
+    auto *a = new ZVireoSelectionRectangleAttached(carrier);
+    a->m_control = g_creating;
+    return a;
 }
 
 ZVireoSelectionRectangleAttached *ZVireoSelectionRectangleAttached::of(ZObject *carrier, bool create)
@@ -149,7 +157,10 @@ ZVireoItem *ZVireoSelectionRectangle::createHandle(ZZmlComponent *c)
         return nullptr;
     ZVariantMap initial;
     initial["parent"] = ZVariant(static_cast<ZObject *>(this));
+    ZVireoSelectionRectangle *outer = g_creating;
+    g_creating = this;
     ZObject *o = c->create(this, initial);
+    g_creating = outer;
     auto *item = zobject_cast<ZVireoItem>(o);
     if (!item) {
         delete o;

@@ -173,9 +173,12 @@ bool ZVireoValueControl::setTo(double v)
     return true;
 }
 
-void ZVireoValueControl::setStepSize(double v)
+bool ZVireoValueControl::setStepSize(double v)
 {
+    if (!isNumber(v, this, "stepSize"))
+        return false;
     zvAssign(this, m_stepSize, v, StepSizeChanged);
+    return true;
 }
 
 bool ZVireoValueControl::setSnapMode(SnapMode m)
@@ -204,6 +207,29 @@ double ZVireoValueControl::effectiveStep() const
         return m_stepSize;
     return std::abs(m_to - m_from) / 10;
 }
+
+double ZVireoValueControl::pageStep() const
+{
+    const double tenth = std::abs(m_to - m_from) / 10;
+    if (m_stepSize > 0 && std::isfinite(m_stepSize))
+        return std::max(1.0, std::round(tenth / m_stepSize)) * m_stepSize;
+    return tenth;
+}
+
+namespace {
+// The keys every value control takes beside its arrows: +1 and -1 a page up and down,
+// +2 and -2 the end and the start of the range; 0 for any other key.
+int pageOrEndKey(int key)
+{
+    switch (key) {
+    case ZVireo::Key_PageUp: return 1;
+    case ZVireo::Key_PageDown: return -1;
+    case ZVireo::Key_End: return 2;
+    case ZVireo::Key_Home: return -2;
+    default: return 0;
+    }
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Slider
@@ -380,6 +406,19 @@ struct ZVireoSingleValueInput {
         const double dir = c->to() >= c->from() ? 1 : -1;
         c->setValue(c->m_value + sign * dir * c->effectiveStep());
     }
+    // Page Up/Down, Home and End; false for another key.
+    template <class C>
+    static bool pageOrEnd(C *c, int key)
+    {
+        const double dir = c->to() >= c->from() ? 1 : -1;
+        switch (pageOrEndKey(key)) {
+        case 1: c->setValue(c->m_value + dir * c->pageStep()); return true;
+        case -1: c->setValue(c->m_value - dir * c->pageStep()); return true;
+        case 2: c->setValue(c->to()); return true;
+        case -2: c->setValue(c->from()); return true;
+        default: return false;
+        }
+    }
 };
 
 void ZVireoSlider::moveTo(double pos, bool release)
@@ -432,15 +471,11 @@ void ZVireoSlider::keyPressEvent(ZVireoKeyEvent *e)
         else if (e->key == ZVireo::Key_Up)
             step = 1;
     }
-    if (e->key == ZVireo::Key_Home)
-        setValue(from());
-    else if (e->key == ZVireo::Key_End)
-        setValue(to());
-    else if (step > 0)
+    if (step > 0)
         increase();
     else if (step < 0)
         decrease();
-    else {
+    else if (!ZVireoSingleValueInput::pageOrEnd(this, e->key)) {
         e->accepted = false;
         return;
     }
@@ -503,6 +538,10 @@ void ZVireoRangeSliderNode::setHandle(ZVireoItem *item)
     m_handleConnections.clear();
     m_handle = item;
     adoptHandle(m_slider, item);
+    // Keyboard focus on the slider goes on to the handle that has the focus inside it,
+    // the first one until a handle is pressed.
+    if (item && m_first && item->parentItem() == m_slider && !m_slider->scopedFocusItem())
+        item->setFocus(true);
     if (item) {
         auto again = [this](ZVariant **) { updateImplicitHandle(); };
         m_handleConnections.push_back(zvConnect(item, ZVireoItem::ImplicitWidthChanged, this, again));
@@ -716,16 +755,6 @@ void ZVireoRangeSlider::hoverLeaveEvent(ZVireoPointerEvent *e)
     m_second->setHovered(false);
 }
 
-void ZVireoRangeSlider::focusInEvent(ZVireoFocusEvent *e)
-{
-    ZVireoValueControl::focusInEvent(e);
-    // Keyboard focus on the slider goes to its first handle.
-    ZVireoItem *h1 = m_first->handle(), *h2 = m_second->handle();
-    const bool handleHasIt = (h1 && h1->hasActiveFocus()) || (h2 && h2->hasActiveFocus());
-    if (!handleHasIt && h1)
-        h1->forceActiveFocus(e->reason);
-}
-
 void ZVireoRangeSlider::keyPressEvent(ZVireoKeyEvent *e)
 {
     ZVireoItem *h2 = m_second->handle();
@@ -743,10 +772,17 @@ void ZVireoRangeSlider::keyPressEvent(ZVireoKeyEvent *e)
         else if (e->key == ZVireo::Key_Up)
             step = 1;
     }
+    const double dir = to() >= from() ? 1 : -1;
     if (step > 0)
         n->increase();
     else if (step < 0)
         n->decrease();
+    else if (const int k = pageOrEndKey(e->key); k == 1 || k == -1)
+        n->setValue(n->m_value + k * dir * pageStep());
+    else if (k == 2)
+        n->setValue(to());
+    else if (k == -2)
+        n->setValue(from());
     else {
         e->accepted = false;
         return;
@@ -871,9 +907,11 @@ void ZVireoDial::keyPressEvent(ZVireoKeyEvent *e)
     case ZVireo::Key_Down: decrease(); break;
     case ZVireo::Key_Right:
     case ZVireo::Key_Up: increase(); break;
-    case ZVireo::Key_Home: setValue(from()); break;
-    case ZVireo::Key_End: setValue(to()); break;
-    default: e->accepted = false; return;
+    default:
+        if (!ZVireoSingleValueInput::pageOrEnd(this, e->key)) {
+            e->accepted = false;
+            return;
+        }
     }
     if (!zvSame(old, m_value))
         emitMoved();

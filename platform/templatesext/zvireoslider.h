@@ -11,9 +11,14 @@
 // the pointer's place along the available area (the handle's centre follows the
 // pointer); the release sets it a last time. `snapMode`: NoSnap keeps the pointer's
 // value, SnapAlways snaps every change to whole steps from `from`, SnapOnRelease
-// snaps once on release. Arrow keys (and Home/End) step by `stepSize`, or by a tenth
-// of the range when the step is 0; a mirrored horizontal control swaps left and right.
-// Every interactive change emits `moved`.
+// snaps once on release. Arrow keys step by `stepSize`, or by a tenth of the range
+// when the step is 0; a mirrored horizontal control swaps left and right. Page Up and
+// Page Down move by a tenth of the range (a whole number of steps, at least one, when
+// there is a step), Home and End go to `from` and `to`; a range slider moves the node
+// whose handle has the focus. Every interactive change emits `moved`.
+//
+// `from`, `to`, `value` and `stepSize` refuse NaN with a ZML warning and keep their
+// value; a `value` outside the range is held in it.
 #pragma once
 
 #include <zvireocontrol.h>
@@ -37,7 +42,7 @@ public:
     double to() const { return m_to; }
     bool setTo(double v);
     double stepSize() const { return m_stepSize; }
-    void setStepSize(double v);
+    bool setStepSize(double v);
     SnapMode snapMode() const { return m_snapMode; }
     bool setSnapMode(SnapMode m);
     bool isPressed() const { return m_pressed; }
@@ -46,6 +51,8 @@ public:
 
     // The step keys and increase()/decrease() use.
     double effectiveStep() const;
+    // The step of Page Up and Page Down.
+    double pageStep() const;
 
 protected:
     void setPressed(bool on);
@@ -205,7 +212,6 @@ protected:
     void hoverMoveEvent(ZVireoPointerEvent *event) override;
     void hoverLeaveEvent(ZVireoPointerEvent *event) override;
     void keyPressEvent(ZVireoKeyEvent *event) override;
-    void focusInEvent(ZVireoFocusEvent *event) override;
 
 private:
     friend class ZVireoRangeSliderNode;

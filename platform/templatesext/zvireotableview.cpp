@@ -49,6 +49,10 @@ constexpr ZMetaMethodData kTableMethods[] = {
     zvMethod<&TV::isSelected>("isSelected(int,int)", "row,column", "bool"),
     zvMethod<&TV::setCurrentCell>("setCurrentCell(int,int)", "row,column"),
     zvMethod<&TV::clearSelection>("clearSelection()"),
+    zvMethod<&TV::forceLayout>("forceLayout()"),
+    zvMethod<&TV::positionViewAtRow>("positionViewAtRow(int)", "row"),
+    zvMethod<&TV::columnX>("columnX(int)", "column", "double"),
+    zvMethod<&TV::rowY>("rowY(int)", "row", "double"),
 };
 constexpr ZMetaPropertyData kTableProperties[] = {
     zvProperty<&TV::model, &TV::setModel>("model", TV::ModelChanged),
@@ -119,10 +123,13 @@ bool isCellNameWarning(const std::string &m)
     return false;
 }
 
+const ZVireoCellState *g_stateInCreation = nullptr;
+
 // Creates a component instance with `row`, `column` and `model` as initial properties
 // (for the ones it declares) and by bare name.
 ZObject *createWithCellContext(ZZmlComponent *component, ZObject *owner, int row, int column, const ZVariant &model,
-                               ZObject **contextObject, ZVireoItem *visualParent)
+                               ZObject **contextObject, ZVireoItem *visualParent,
+                               const ZVireoCellState *state = nullptr)
 {
     if (!component || !component->isReady())
         return nullptr;
@@ -148,7 +155,10 @@ ZObject *createWithCellContext(ZZmlComponent *component, ZObject *owner, int row
         zmlWarning(o, m);
         zmlInstallMessageHandler(mine);
     });
+    const ZVireoCellState *outer = g_stateInCreation;
+    g_stateInCreation = state;
     ZObject *o = component->createWithContext(ctx, owner, initial);
+    g_stateInCreation = outer;
     zmlInstallMessageHandler(previous);
     if (!o) {
         delete entry;
@@ -164,7 +174,19 @@ bool declares(const ZObject *o, const char *name)
 {
     return o && o->metaObject()->indexOfProperty(name) >= 0;
 }
+
+// Rows loaded beyond either edge of the view.
+constexpr int kCacheRows = 2;
+// Two releases on the same cell within this time make a double click (ms of the clock).
+constexpr double kDoubleClickTime = 400;
+// Expanded rows nested deeper than this are shown collapsed.
+constexpr int kMaxDepth = 64;
 }  // namespace
+
+const ZVireoCellState *zvireoCellStateInCreation()
+{
+    return g_stateInCreation;
+}
 
 ZVIREO_META_OBJECT(ZVireoTableViewAttached, ZObject, kAnonymous, zvNone, kAttachedMethods, kAttachedProperties)
 ZVIREO_META_OBJECT(ZVireoTableView, ZVireoFlickable, kTableInfo, kTableEnums, kTableMethods, kTableProperties)
@@ -218,12 +240,99 @@ void ZVireoTableViewAttached::setEditDelegate(ZZmlComponent *c)
 }
 
 // ---------------------------------------------------------------------------
+// Axis
+
+double ZVireoViewAxis::size(int i) const
+{
+    auto it = m_sizes.find(i);
+    return it == m_sizes.end() ? m_estimate : it->second;
+}
+
+double ZVireoViewAxis::position(int i) const
+{
+    i = std::clamp(i, 0, m_count);
+    double p = i * (m_estimate + m_spacing);
+    for (auto it = m_sizes.begin(); it != m_sizes.end() && it->first < i; ++it)
+        p += it->second - m_estimate;
+    return p;
+}
+
+double ZVireoViewAxis::total() const
+{
+    return m_count == 0 ? 0 : position(m_count) - m_spacing;
+}
+
+int ZVireoViewAxis::at(double pos) const
+{
+    if (m_count == 0)
+        return -1;
+    if (!(pos > 0))
+        return 0;
+    // Uniform stretches between the measured entries are solved by division.
+    const double step = m_estimate + m_spacing;
+    double start = 0;  // position of entry `from`
+    int from = 0;
+    for (const auto &[i, s] : m_sizes) {
+        const double at = start + (i - from) * step;  // where entry i starts
+        if (pos < at)
+            break;
+        if (pos < at + s + m_spacing)
+            return i;
+        start = at + s + m_spacing;
+        from = i + 1;
+    }
+    const int n = step > 0 ? from + static_cast<int>(std::floor((pos - start) / step)) : from;
+    return std::clamp(n, 0, m_count - 1);
+}
+
+void ZVireoViewAxis::set(int i, double size)
+{
+    if (size == m_estimate || !std::isfinite(size))
+        m_sizes.erase(i);
+    else
+        m_sizes[i] = size;
+}
+
+void ZVireoViewAxis::reset(int count)
+{
+    m_count = std::max(0, count);
+    m_sizes.clear();
+}
+
+void ZVireoViewAxis::insert(int at, int n)
+{
+    if (n <= 0)
+        return;
+    std::map<int, double> next;
+    for (const auto &[i, s] : m_sizes)
+        next.emplace_hint(next.end(), i >= at ? i + n : i, s);
+    m_sizes = std::move(next);
+    m_count += n;
+}
+
+void ZVireoViewAxis::remove(int at, int n)
+{
+    if (n <= 0)
+        return;
+    std::map<int, double> next;
+    for (const auto &[i, s] : m_sizes)
+        if (i < at || i >= at + n)
+            next.emplace_hint(next.end(), i >= at + n ? i - n : i, s);
+    m_sizes = std::move(next);
+    m_count = std::max(0, m_count - n);
+}
+
+// ---------------------------------------------------------------------------
 // TableView
 
 ZVireoTableView::ZVireoTableView(ZVireoItem *parent) : ZVireoFlickable(parent)
 {
     setFlickableDirection(HorizontalAndVerticalFlick);
     setBoundsBehavior(StopAtBounds);
+    // The content is as large as the loaded cells say (0 before any), never the view.
+    setContentWidth(0);
+    setContentHeight(0);
+    zvConnect(this, ZVireoFlickable::ContentYChanged, this, [this](ZVariant **) { refill(); });
 }
 
 ZVireoTableView::~ZVireoTableView()
@@ -232,10 +341,11 @@ ZVireoTableView::~ZVireoTableView()
         ZObject::disconnect(c);
     for (auto &c : m_syncConnections)
         ZObject::disconnect(c);
-    if (m_disposal) {
-        auto run = std::move(m_disposal);
-        run->stop();
-    }
+    for (auto *run : {&m_disposal, &m_frame})
+        if (*run) {
+            auto r = std::move(*run);
+            r->stop();
+        }
     if (ZVireoItem *e = m_editor.data())
         delete e;
     disposeClosedEditors();
@@ -274,6 +384,12 @@ bool ZVireoTableView::setModel(const ZVariant &m)
             modelWasReset();
             rebuild();
         }));
+        m_modelConnections.push_back(zvConnect(im, ZVireoItemModel::RowsInserted, this, [this](ZVariant **a) {
+            modelRowsInserted(static_cast<long long>(a[1]->toDouble()), a[2]->toInt(), a[3]->toInt());
+        }));
+        m_modelConnections.push_back(zvConnect(im, ZVireoItemModel::RowsRemoved, this, [this](ZVariant **a) {
+            modelRowsRemoved(static_cast<long long>(a[1]->toDouble()), a[2]->toInt(), a[3]->toInt());
+        }));
         m_modelConnections.push_back(
             zvConnect(im, ZVireoItemModel::DataChanged, this, [this](ZVariant **a) {
                 modelDataChanged(a[1]->toInt(), a[2]->toInt(), static_cast<long long>(a[3]->toDouble()));
@@ -295,8 +411,10 @@ void ZVireoTableView::setDelegate(ZZmlComponent *c)
 
 void ZVireoTableView::setRowSpacing(double s)
 {
-    if (zvAssign(this, m_rowSpacing, s, RowSpacingChanged))
+    if (zvAssign(this, m_rowSpacing, s, RowSpacingChanged)) {
+        m_rowAxis.setSpacing(s);
         relayout();
+    }
 }
 
 void ZVireoTableView::setColumnSpacing(double s)
@@ -349,7 +467,16 @@ void ZVireoTableView::watchSync()
     ZVireoTableView *s = syncView();
     if (!s)
         return;
-    m_syncConnections.push_back(zvConnect(s, LayoutChanged, this, [this](ZVariant **) { rebuild(); }));
+    // A header follows the table's row and column counts and sizes: a change of the
+    // count loads again, a change of the sizes lays out again.
+    m_syncConnections.push_back(zvConnect(s, LayoutChanged, this, [this](ZVariant **) {
+        if (viewRowCount() != rows() || std::max(0, columnCountToShow()) != m_columns)
+            rebuild();
+        else
+            relayout();
+    }));
+    m_syncConnections.push_back(zvConnect(s, RowsChanged, this, [this](ZVariant **) { rebuild(); }));
+    m_syncConnections.push_back(zvConnect(s, ColumnsChanged, this, [this](ZVariant **) { rebuild(); }));
     m_syncConnections.push_back(
         zvConnect(s, ZVireoFlickable::ContentXChanged, this, [this](ZVariant **) {
             if (ZVireoTableView *sv = syncView(); sv && syncsColumns())
@@ -362,14 +489,16 @@ void ZVireoTableView::watchSync()
         }));
 }
 
-void ZVireoTableView::collectRows(std::vector<ZVireoModelIndex> &rows) const
+int ZVireoTableView::viewRowCount() const
 {
     ZVireoItemModel *m = itemModel();
-    if (!m)
-        return;
-    const int n = m->rowCount();
-    for (int r = 0; r < n; ++r)
-        rows.push_back(m->index(r, 0));
+    return m ? m->rowCount() : 0;
+}
+
+ZVireoModelIndex ZVireoTableView::viewRowIndex(int row) const
+{
+    ZVireoItemModel *m = itemModel();
+    return m ? m->index(row, 0) : ZVireoModelIndex{};
 }
 
 int ZVireoTableView::columnCountToShow() const
@@ -384,10 +513,9 @@ ZVireoModelIndex ZVireoTableView::modelIndex(int row, int column) const
 {
     if (row < 0 || row >= rows() || column < 0 || column >= m_columns)
         return {};
-    const ZVireoModelIndex &first = m_rowIndex[static_cast<std::size_t>(row)];
-    if (!first.model)
+    ZVireoModelIndex i = viewRowIndex(row);
+    if (!i.model)
         return {};
-    ZVireoModelIndex i = first;
     i.column = column;
     return i;
 }
@@ -399,59 +527,232 @@ ZVariantMap ZVireoTableView::cellModel(int row, int column) const
     return m && i.isValid() ? m->cellData(i) : ZVariantMap{};
 }
 
-int ZVireoTableView::cellPosition(int row, int column) const
+bool ZVireoTableView::hasCell(int row, int column) const
 {
-    if (row < 0 || row >= rows() || column < 0 || column >= m_columns)
-        return -1;
-    return row * m_columns + column;
+    return row >= 0 && row < rows() && column >= 0 && column < m_columns;
 }
 
 ZVireoItem *ZVireoTableView::itemAtCell(int row, int column) const
 {
-    const int p = cellPosition(row, column);
-    if (p < 0 || p >= static_cast<int>(m_cells.size()))
+    auto it = m_loaded.find(row);
+    if (it == m_loaded.end() || column < 0 || column >= static_cast<int>(it->second.size()))
         return nullptr;
-    return zobject_cast<ZVireoItem>(m_cells[static_cast<std::size_t>(p)].object.data());
+    return zobject_cast<ZVireoItem>(it->second[static_cast<std::size_t>(column)].object.data());
+}
+
+bool ZVireoTableView::followsSyncColumns() const
+{
+    ZVireoTableView *s = syncView();
+    return s && syncsColumns() && s->columns() == m_columns;
+}
+
+bool ZVireoTableView::followsSyncRows() const
+{
+    ZVireoTableView *s = syncView();
+    return s && syncsRows() && s->rows() == rows();
 }
 
 double ZVireoTableView::columnWidth(int column) const
 {
+    const_cast<ZVireoTableView *>(this)->forceLayout();
+    if (followsSyncColumns())
+        return syncView()->columnWidth(column);
     return column >= 0 && column < static_cast<int>(m_columnWidths.size()) ? m_columnWidths[static_cast<std::size_t>(column)]
                                                                            : 0;
 }
 
 double ZVireoTableView::rowHeight(int row) const
 {
-    return row >= 0 && row < static_cast<int>(m_rowHeights.size()) ? m_rowHeights[static_cast<std::size_t>(row)] : 0;
+    const_cast<ZVireoTableView *>(this)->forceLayout();
+    if (row < 0 || row >= rows())
+        return 0;
+    return followsSyncRows() ? syncView()->rowHeight(row) : m_rowAxis.size(row);
+}
+
+double ZVireoTableView::columnX(int column) const
+{
+    if (followsSyncColumns())
+        return syncView()->columnX(column);
+    double x = 0;
+    for (int c = 0; c < column && c < static_cast<int>(m_columnWidths.size()); ++c)
+        x += m_columnWidths[static_cast<std::size_t>(c)] + m_columnSpacing;
+    return x;
+}
+
+double ZVireoTableView::rowY(int row) const
+{
+    return followsSyncRows() ? syncView()->rowY(row) : m_rowAxis.position(row);
+}
+
+int ZVireoTableView::createdCellCount() const
+{
+    int n = static_cast<int>(m_pool.size());
+    for (const auto &[r, cells] : m_loaded)
+        n += static_cast<int>(cells.size());
+    return n;
+}
+
+int ZVireoTableView::loadedCellCount() const
+{
+    int n = 0;
+    for (const auto &[r, cells] : m_loaded)
+        n += static_cast<int>(cells.size());
+    return n;
 }
 
 void ZVireoTableView::clearCells()
 {
-    auto cells = std::move(m_cells);
-    m_cells.clear();
+    std::vector<Cell> cells = std::move(m_pool);
+    m_pool.clear();
+    for (auto &[r, row] : m_loaded)
+        for (Cell &c : row)
+            cells.push_back(c);
+    m_loaded.clear();
     for (Cell &c : cells)
         if (ZObject *o = c.object.data())
             delete o;
 }
 
-void ZVireoTableView::createCell(int row, int column)
+ZVireoTableView::Cell ZVireoTableView::makeCell(int row, int column)
 {
     Cell cell;
     cell.row = row;
     cell.column = column;
+    ZVireoCellState state;
+    state.view = this;
+    state.row = row;
+    state.column = column;
+    state.selected = isSelected(row, column);
+    state.current = row == m_currentRow && column == m_currentColumn;
+    fillState(state);
     ZObject *context = nullptr;
     ZObject *o = createWithCellContext(m_delegate.data(), this, row, column, cellModel(row, column), &context,
-                                        contentItem());
+                                        contentItem(), &state);
     cell.object = o;
     cell.contextObject = context;
     if (auto *item = zobject_cast<ZVireoItem>(o)) {
         item->setParentItem(contentItem());
-        zvConnect(item, ZVireoItem::ImplicitWidthChanged, this, [this](ZVariant **) { relayout(); });
-        zvConnect(item, ZVireoItem::ImplicitHeightChanged, this, [this](ZVariant **) { relayout(); });
+        zvConnect(item, ZVireoItem::ImplicitWidthChanged, this, [this](ZVariant **) { scheduleLayout(); });
+        zvConnect(item, ZVireoItem::ImplicitHeightChanged, this, [this](ZVariant **) { scheduleLayout(); });
     }
     if (o)
         ZVireoTableViewAttached::of(o)->setView(this);
-    m_cells.push_back(cell);
+    return cell;
+}
+
+void ZVireoTableView::bindCell(Cell &c, int row, int column, bool newData)
+{
+    const bool moved = c.row != row || c.column != column;
+    c.row = row;
+    c.column = column;
+    const ZVariant m = newData ? ZVariant(cellModel(row, column)) : ZVariant();
+    if (ZObject *ctx = c.contextObject.data()) {
+        ZDynamicMetaObject::writeValue(ctx, 0, row);
+        ZDynamicMetaObject::writeValue(ctx, 1, column);
+        if (newData)
+            ZDynamicMetaObject::writeValue(ctx, 2, m);
+    }
+    if (ZObject *o = c.object.data()) {
+        if (moved && declares(o, "row"))
+            o->setProperty("row", row);
+        if (moved && declares(o, "column"))
+            o->setProperty("column", column);
+        if (newData && declares(o, "model"))
+            o->setProperty("model", m);
+        if (auto *item = zobject_cast<ZVireoItem>(o))
+            item->setVisible(true);
+    }
+    applyState(c);
+}
+
+void ZVireoTableView::applyState(const Cell &c)
+{
+    ZVireoCellState s;
+    s.view = this;
+    s.row = c.row;
+    s.column = c.column;
+    s.selected = isSelected(c.row, c.column);
+    s.current = c.row == m_currentRow && c.column == m_currentColumn;
+    s.editing = m_editor.data() && c.row == m_editRow && c.column == m_editColumn;
+    fillState(s);
+    zvireoApplyCellState(c.object.data(), s);
+}
+
+void ZVireoTableView::unloadRow(int row)
+{
+    auto it = m_loaded.find(row);
+    if (it == m_loaded.end())
+        return;
+    std::vector<Cell> cells = std::move(it->second);
+    m_loaded.erase(it);
+    // The pool keeps at most as many cells as are loaded; the rest go.
+    const std::size_t keep = std::max<std::size_t>(static_cast<std::size_t>(loadedCellCount()),
+                                                   static_cast<std::size_t>(m_columns) * (2 * kCacheRows + 2));
+    for (Cell &c : cells) {
+        ZObject *o = c.object.data();
+        if (!o)
+            continue;
+        if (m_pool.size() < keep) {
+            if (auto *item = zobject_cast<ZVireoItem>(o))
+                item->setVisible(false);
+            m_pool.push_back(c);
+        } else {
+            delete o;
+        }
+    }
+}
+
+void ZVireoTableView::refill()
+{
+    if (m_building || m_filling || !isComponentComplete())
+        return;
+    m_filling = true;
+    const int n = rows();
+    int first = 0, last = -1;
+    if (n > 0 && m_columns > 0 && m_delegate.data()) {
+        // The estimate comes from the first row loaded; until then, load one row.
+        const double top = contentY(), bottom = contentY() + std::max(0.0, height());
+        if (m_rowAxis.estimate() <= 0 && m_loaded.empty() && !followsSyncRows()) {
+            last = 0;
+        } else {
+            const ZVireoViewAxis &axis = followsSyncRows() ? syncView()->m_rowAxis : m_rowAxis;
+            // The last row in view is the one that starts above the bottom edge.
+            int lastShown = axis.at(bottom);
+            if (lastShown > 0 && axis.position(lastShown) >= bottom)
+                --lastShown;
+            first = std::max(0, axis.at(top) - kCacheRows);
+            last = std::min(n - 1, std::max(lastShown, axis.at(top)) + kCacheRows);
+        }
+    }
+    // Rows that left the range go to the pool (the edited row stays).
+    std::vector<int> gone;
+    for (const auto &[r, cells] : m_loaded)
+        if ((r < first || r > last) && !(m_editor.data() && r == m_editRow))
+            gone.push_back(r);
+    for (int r : gone)
+        unloadRow(r);
+    bool loadedAny = false;
+    for (int r = first; r <= last; ++r) {
+        if (m_loaded.count(r))
+            continue;
+        std::vector<Cell> cells;
+        cells.reserve(static_cast<std::size_t>(m_columns));
+        for (int c = 0; c < m_columns; ++c) {
+            if (!m_pool.empty()) {
+                Cell cell = m_pool.back();
+                m_pool.pop_back();
+                bindCell(cell, r, c);
+                cells.push_back(cell);
+            } else {
+                cells.push_back(makeCell(r, c));
+            }
+        }
+        m_loaded.emplace(r, std::move(cells));
+        loadedAny = true;
+    }
+    m_filling = false;
+    if (loadedAny || !gone.empty())
+        layoutPass();
 }
 
 void ZVireoTableView::rebuild()
@@ -460,18 +761,29 @@ void ZVireoTableView::rebuild()
         return;
     m_building = true;
     closeEditor();
-    clearCells();
+    // The cells of the same delegate serve again (a model reset, a sync view's new
+    // counts); another delegate's go.
+    if (m_delegate.data() == m_cellDelegate.data()) {
+        for (auto &[r, cells] : m_loaded)
+            for (Cell &c : cells)
+                if (auto *item = zobject_cast<ZVireoItem>(c.object.data())) {
+                    item->setVisible(false);
+                    m_pool.push_back(c);
+                }
+        m_loaded.clear();
+    } else {
+        clearCells();
+        m_cellDelegate = m_delegate;
+    }
     const int oldRows = rows(), oldColumns = m_columns;
-    m_rowIndex.clear();
-    collectRows(m_rowIndex);
-    m_columns = m_rowIndex.empty() ? 0 : std::max(0, columnCountToShow());
-    if (m_delegate.data())
-        for (int r = 0; r < rows(); ++r)
-            for (int c = 0; c < m_columns; ++c)
-                createCell(r, c);
-    // Keep the selection and the current cell inside the table.
-    if (std::erase_if(m_selected, [this](const auto &p) { return p.first >= rows() || p.second >= m_columns; }))
-        zvNotify(this, SelectionChanged);
+    m_rowCount = std::max(0, viewRowCount());
+    m_columns = m_rowCount == 0 ? 0 : std::max(0, columnCountToShow());
+    m_rowAxis.reset(m_rowCount);
+    m_rowAxis.setEstimate(0);
+    m_rowAxis.setSpacing(m_rowSpacing);
+    m_columnWidths.assign(static_cast<std::size_t>(m_columns), 0);
+    const bool selectionMoved = m_selTop >= 0;
+    clampSelection();
     if (m_currentRow >= rows() || m_currentColumn >= m_columns) {
         m_currentRow = m_currentColumn = -1;
         zvNotify(this, CurrentChanged);
@@ -481,62 +793,215 @@ void ZVireoTableView::rebuild()
         zvNotify(this, RowsChanged);
     if (oldColumns != m_columns)
         zvNotify(this, ColumnsChanged);
-    updateCellStates();
-    relayout();
+    if (selectionMoved)
+        zvNotify(this, SelectionChanged);
+    refill();
+    if (m_loaded.empty())
+        layoutPass();
+    else
+        refill();  // now that the first row gave the estimate
+    // The pool keeps no more than a view's worth of cells.
+    const std::size_t keep = std::max<std::size_t>(static_cast<std::size_t>(loadedCellCount()),
+                                                   static_cast<std::size_t>(m_columns) * (2 * kCacheRows + 2));
+    while (m_pool.size() > keep) {
+        ZObject *o = m_pool.back().object.data();
+        m_pool.pop_back();
+        delete o;
+    }
+}
+
+void ZVireoTableView::modelRowsInserted(long long parentId, int first, int count)
+{
+    if (parentId == 0)
+        rowsInserted(first, count);
+}
+
+void ZVireoTableView::modelRowsRemoved(long long parentId, int first, int count)
+{
+    if (parentId == 0)
+        rowsRemoved(first, count);
+}
+
+void ZVireoTableView::rowsInserted(int at, int count)
+{
+    if (count <= 0)
+        return;
+    m_rowCount += count;
+    m_rowAxis.insert(at, count);
+    // Loaded rows at or after the insertion move down.
+    // Loaded rows at or after the insertion move down, keeping their data; those pushed
+    // past the loaded range go to the pool as they are.
+    const int lastLoaded = m_loaded.empty() ? -1 : m_loaded.rbegin()->first;
+    std::map<int, std::vector<Cell>> moved;
+    for (auto it = m_loaded.lower_bound(at); it != m_loaded.end();)
+        moved.emplace(it->first + count, std::move(it->second)), it = m_loaded.erase(it);
+    for (auto &[r, cells] : moved) {
+        if (r > lastLoaded && r != m_editRow + count) {
+            for (Cell &c : cells)
+                if (auto *item = zobject_cast<ZVireoItem>(c.object.data())) {
+                    item->setVisible(false);
+                    m_pool.push_back(c);
+                }
+            continue;
+        }
+        for (Cell &c : cells)
+            bindCell(c, r, c.column, false);
+        m_loaded.emplace(r, std::move(cells));
+    }
+    auto shift = [&](int &r) {
+        if (r >= at)
+            r += count;
+    };
+    shift(m_editRow);
+    const int current = m_currentRow;
+    shift(m_currentRow);
+    if (m_selTop >= 0) {
+        shift(m_selTop);
+        shift(m_selBottom);
+    }
+    zvNotify(this, RowsChanged);
+    if (current != m_currentRow)
+        zvNotify(this, CurrentChanged);
+    refill();
+    layoutPass();
+}
+
+void ZVireoTableView::rowsRemoved(int at, int count)
+{
+    count = std::min(count, rows() - at);
+    if (count <= 0)
+        return;
+    if (m_editor.data() && m_editRow >= at && m_editRow < at + count)
+        closeEditor();
+    for (int r = at; r < at + count; ++r)
+        unloadRow(r);
+    m_rowCount -= count;
+    m_rowAxis.remove(at, count);
+    std::map<int, std::vector<Cell>> moved;
+    for (auto it = m_loaded.lower_bound(at + count); it != m_loaded.end();)
+        moved.emplace(it->first - count, std::move(it->second)), it = m_loaded.erase(it);
+    for (auto &[r, cells] : moved) {
+        for (Cell &c : cells)
+            bindCell(c, r, c.column, false);
+        m_loaded.emplace(r, std::move(cells));
+    }
+    auto shift = [&](int &r) {
+        if (r >= at + count)
+            r -= count;
+        else if (r >= at)
+            r = at - 1;  // inside the removed rows: the row they were under
+    };
+    if (m_editRow >= 0)
+        shift(m_editRow);
+    const int current = m_currentRow;
+    if (m_currentRow >= 0)
+        shift(m_currentRow);
+    if (m_selTop >= 0) {
+        shift(m_selTop);
+        shift(m_selBottom);
+        if (m_selBottom < m_selTop || m_selBottom < 0)
+            m_selTop = m_selLeft = m_selBottom = m_selRight = -1;
+        zvNotify(this, SelectionChanged);
+    }
+    zvNotify(this, RowsChanged);
+    if (current != m_currentRow)
+        zvNotify(this, CurrentChanged);
+    refill();
+    layoutPass();
+}
+
+void ZVireoTableView::scheduleLayout()
+{
+    if (m_building || m_filling || m_layingOut)
+        return;
+    m_layoutPending = true;
+    if (m_frame && m_frame->isRunning())
+        return;
+    m_frame = ZVireoAnimationRun::start(
+        this,
+        [this](double t) {
+            if (t <= 0)
+                return -1.0;
+            forceLayout();
+            return t;
+        },
+        [](bool) {});
+}
+
+void ZVireoTableView::forceLayout()
+{
+    if (m_layoutPending)
+        layoutPass();
 }
 
 void ZVireoTableView::relayout()
 {
-    if (m_layingOut || m_building)
+    layoutPass();
+}
+
+void ZVireoTableView::layoutPass()
+{
+    if (m_layingOut || m_building || m_filling)
         return;
     m_layingOut = true;
-    const int nr = rows(), nc = m_columns;
-    std::vector<double> widths(static_cast<std::size_t>(nc), 0), heights(static_cast<std::size_t>(nr), 0);
-    for (const Cell &c : m_cells)
-        if (auto *item = zobject_cast<ZVireoItem>(c.object.data())) {
-            double &w = widths[static_cast<std::size_t>(c.column)];
-            double &h = heights[static_cast<std::size_t>(c.row)];
-            if (std::isfinite(item->implicitWidth()))
-                w = std::max(w, item->implicitWidth());
-            if (std::isfinite(item->implicitHeight()))
-                h = std::max(h, item->implicitHeight());
+    m_layoutPending = false;
+    ++m_layoutCount;
+    const int nc = m_columns;
+    // Measure the loaded cells.
+    std::vector<double> widths(static_cast<std::size_t>(nc), 0);
+    bool first = true;
+    for (const auto &[r, cells] : m_loaded) {
+        double h = 0;
+        for (const Cell &c : cells)
+            if (auto *item = zobject_cast<ZVireoItem>(c.object.data())) {
+                double &w = widths[static_cast<std::size_t>(c.column)];
+                if (std::isfinite(item->implicitWidth()))
+                    w = std::max(w, item->implicitWidth());
+                if (std::isfinite(item->implicitHeight()))
+                    h = std::max(h, item->implicitHeight());
+            }
+        if (first) {
+            m_rowAxis.setEstimate(h);
+            first = false;
         }
-    if (ZVireoTableView *s = syncView()) {
-        if (syncsColumns() && s->columns() == nc)
-            for (int c = 0; c < nc; ++c)
-                widths[static_cast<std::size_t>(c)] = s->columnWidth(c);
-        if (syncsRows() && s->rows() == nr)
-            for (int r = 0; r < nr; ++r)
-                heights[static_cast<std::size_t>(r)] = s->rowHeight(r);
+        m_rowAxis.set(r, h);
     }
-    std::vector<double> xs(static_cast<std::size_t>(nc), 0), ys(static_cast<std::size_t>(nr), 0);
-    double x = 0, y = 0;
-    for (int c = 0; c < nc; ++c) {
-        xs[static_cast<std::size_t>(c)] = x;
-        x += widths[static_cast<std::size_t>(c)] + (c + 1 < nc ? m_columnSpacing : 0);
-    }
-    for (int r = 0; r < nr; ++r) {
-        ys[static_cast<std::size_t>(r)] = y;
-        y += heights[static_cast<std::size_t>(r)] + (r + 1 < nr ? m_rowSpacing : 0);
-    }
-    const bool changed = widths != m_columnWidths || heights != m_rowHeights;
+    const bool changed = widths != m_columnWidths || m_layoutCount == 1;
     m_columnWidths = widths;
-    m_rowHeights = heights;
-    for (const Cell &c : m_cells)
-        if (auto *item = zobject_cast<ZVireoItem>(c.object.data())) {
-            item->setPosition({xs[static_cast<std::size_t>(c.column)], ys[static_cast<std::size_t>(c.row)]});
-            item->setSize(widths[static_cast<std::size_t>(c.column)], heights[static_cast<std::size_t>(c.row)]);
-        }
+    const bool syncColumns = followsSyncColumns(), syncRows = followsSyncRows();
+    std::vector<double> xs(static_cast<std::size_t>(nc), 0), ws(static_cast<std::size_t>(nc), 0);
+    double x = 0;
+    for (int c = 0; c < nc; ++c) {
+        const double w = syncColumns ? syncView()->columnWidth(c) : widths[static_cast<std::size_t>(c)];
+        xs[static_cast<std::size_t>(c)] = x;
+        ws[static_cast<std::size_t>(c)] = w;
+        x += w + (c + 1 < nc ? m_columnSpacing : 0);
+    }
+    const double floorW = cellWidthFloor(), floorH = cellHeightFloor();
+    for (const auto &[r, cells] : m_loaded) {
+        const double y = syncRows ? syncView()->rowY(r) : m_rowAxis.position(r);
+        const double h = std::max(floorH, syncRows ? syncView()->rowHeight(r) : m_rowAxis.size(r));
+        for (const Cell &c : cells)
+            if (auto *item = zobject_cast<ZVireoItem>(c.object.data())) {
+                item->setPosition({xs[static_cast<std::size_t>(c.column)], y});
+                item->setSize(std::max(floorW, ws[static_cast<std::size_t>(c.column)]), h);
+            }
+    }
+    const double oldHeight = contentHeight();
     setContentWidth(x);
-    setContentHeight(y);
+    setContentHeight(syncRows ? syncView()->contentHeight() : m_rowAxis.total());
     m_layingOut = false;
-    if (changed)
+    if (changed || oldHeight != contentHeight())
         zvNotify(this, LayoutChanged);
 }
 
 void ZVireoTableView::geometryChange(const ZVireoRect &n, const ZVireoRect &o)
 {
     ZVireoFlickable::geometryChange(n, o);
+    if (n.height != o.height)
+        refill();
+    if ((cellHeightFloor() > 0 || cellWidthFloor() > 0) && (n.width != o.width || n.height != o.height))
+        layoutPass();
 }
 
 void ZVireoTableView::componentComplete()
@@ -547,28 +1012,41 @@ void ZVireoTableView::componentComplete()
 
 void ZVireoTableView::modelDataChanged(int row, int column, long long parentId)
 {
-    for (Cell &c : m_cells) {
-        const ZVireoModelIndex i = modelIndex(c.row, c.column);
-        if (i.row != row || i.column != column || i.parentId != parentId)
-            continue;
-        const ZVariant m = cellModel(c.row, c.column);
-        if (ZObject *ctx = c.contextObject.data())
-            ZDynamicMetaObject::writeValue(ctx, 2, m);
-        if (ZObject *o = c.object.data(); declares(o, "model"))
-            o->setProperty("model", m);
-    }
+    for (auto &[r, cells] : m_loaded)
+        for (Cell &c : cells) {
+            const ZVireoModelIndex i = modelIndex(c.row, c.column);
+            if (i.row != row || i.column != column || i.parentId != parentId)
+                continue;
+            const ZVariant m = cellModel(c.row, c.column);
+            if (ZObject *ctx = c.contextObject.data())
+                ZDynamicMetaObject::writeValue(ctx, 2, m);
+            if (ZObject *o = c.object.data(); declares(o, "model"))
+                o->setProperty("model", m);
+        }
 }
 
 bool ZVireoTableView::isSelected(int row, int column) const
 {
-    return m_selected.count({row, column}) > 0;
+    return m_selTop >= 0 && row >= m_selTop && row <= m_selBottom && column >= m_selLeft && column <= m_selRight;
+}
+
+void ZVireoTableView::clampSelection()
+{
+    if (m_selTop < 0)
+        return;
+    if (rows() == 0 || m_columns == 0 || m_selTop >= rows() || m_selLeft >= m_columns) {
+        m_selTop = m_selLeft = m_selBottom = m_selRight = -1;
+        return;
+    }
+    m_selBottom = std::min(m_selBottom, rows() - 1);
+    m_selRight = std::min(m_selRight, m_columns - 1);
 }
 
 void ZVireoTableView::clearSelection()
 {
-    if (m_selected.empty())
+    if (m_selTop < 0)
         return;
-    m_selected.clear();
+    m_selTop = m_selLeft = m_selBottom = m_selRight = -1;
     zvNotify(this, SelectionChanged);
     updateCellStates();
 }
@@ -577,84 +1055,103 @@ void ZVireoTableView::selectRange(int row1, int column1, int row2, int column2)
 {
     if (m_selectionBehavior == SelectionDisabled || rows() == 0 || m_columns == 0)
         return;
-    const int r1 = std::clamp(std::min(row1, row2), 0, rows() - 1), r2 = std::clamp(std::max(row1, row2), 0, rows() - 1);
-    int c1 = std::clamp(std::min(column1, column2), 0, m_columns - 1), c2 = std::clamp(std::max(column1, column2), 0, m_columns - 1);
+    int r1 = std::clamp(std::min(row1, row2), 0, rows() - 1), r2 = std::clamp(std::max(row1, row2), 0, rows() - 1);
+    int c1 = std::clamp(std::min(column1, column2), 0, m_columns - 1),
+        c2 = std::clamp(std::max(column1, column2), 0, m_columns - 1);
     if (m_selectionBehavior == SelectRows) {
         c1 = 0;
         c2 = m_columns - 1;
+    } else if (m_selectionBehavior == SelectColumns) {
+        r1 = 0;
+        r2 = rows() - 1;
     }
-    std::set<std::pair<int, int>> next;
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-            next.insert({r, c});
-    if (m_selectionBehavior == SelectColumns) {
-        next.clear();
-        for (int r = 0; r < rows(); ++r)
-            for (int c = c1; c <= c2; ++c)
-                next.insert({r, c});
-    }
-    if (next == m_selected)
+    if (r1 == m_selTop && r2 == m_selBottom && c1 == m_selLeft && c2 == m_selRight)
         return;
-    m_selected = std::move(next);
+    m_selTop = r1;
+    m_selBottom = r2;
+    m_selLeft = c1;
+    m_selRight = c2;
     zvNotify(this, SelectionChanged);
     updateCellStates();
 }
 
 bool ZVireoTableView::selectionBounds(int *top, int *left, int *bottom, int *right) const
 {
-    if (m_selected.empty())
+    if (m_selTop < 0)
         return false;
-    int t = rows(), l = m_columns, b = -1, r = -1;
-    for (const auto &[row, column] : m_selected) {
-        t = std::min(t, row);
-        b = std::max(b, row);
-        l = std::min(l, column);
-        r = std::max(r, column);
-    }
-    *top = t;
-    *left = l;
-    *bottom = b;
-    *right = r;
+    *top = m_selTop;
+    *left = m_selLeft;
+    *bottom = m_selBottom;
+    *right = m_selRight;
     return true;
 }
 
 ZVireoRect ZVireoTableView::cellRect(int row, int column) const
 {
-    ZVireoItem *cell = itemAtCell(row, column);
-    if (!cell)
+    if (!hasCell(row, column))
         return {};
-    const ZVireoPoint p = cell->mapToItem(this, {0, 0});
-    return {p.x, p.y, cell->width(), cell->height()};
+    const_cast<ZVireoTableView *>(this)->forceLayout();
+    const ZVireoPoint p = contentItem()->mapToItem(this, {columnX(column), rowY(row)});
+    return {p.x, p.y, std::max(cellWidthFloor(), columnWidth(column)), std::max(cellHeightFloor(), rowHeight(row))};
 }
 
 bool ZVireoTableView::cellAt(const ZVireoPoint &p, int *row, int *column) const
 {
-    for (int r = 0; r < rows(); ++r)
-        for (int c = 0; c < m_columns; ++c)
-            if (cellRect(r, c).contains(p)) {
-                *row = r;
-                *column = c;
-                return true;
-            }
-    return false;
+    if (rows() == 0 || m_columns == 0)
+        return false;
+    const_cast<ZVireoTableView *>(this)->forceLayout();
+    const ZVireoPoint c = contentItem()->mapFromItem(this, p);
+    const int r = followsSyncRows() ? syncView()->m_rowAxis.at(c.y) : m_rowAxis.at(c.y);
+    int col = -1;
+    for (int i = 0; i < m_columns; ++i)
+        if (c.x >= columnX(i) && c.x < columnX(i) + columnWidth(i)) {
+            col = i;
+            break;
+        }
+    if (r < 0 || col < 0 || !cellRect(r, col).contains(p))
+        return false;
+    *row = r;
+    *column = col;
+    return true;
+}
+
+void ZVireoTableView::positionViewAtRow(int row)
+{
+    if (row < 0 || row >= rows())
+        return;
+    forceLayout();
+    const double y = rowY(row), h = rowHeight(row);
+    double cy = contentY();
+    if (y < cy)
+        cy = y;
+    else if (y + h > cy + height())
+        cy = y + h - height();
+    cy = std::clamp(cy, 0.0, std::max(0.0, contentHeight() - height()));
+    if (cy != contentY())
+        setContentY(cy);
 }
 
 void ZVireoTableView::setCurrentCell(int row, int column)
 {
-    if (cellPosition(row, column) < 0)
+    if (!hasCell(row, column))
         return;
-    const auto before = m_selected;
-    m_selected.clear();
+    const int t = m_selTop, l = m_selLeft, b = m_selBottom, r = m_selRight;
+    m_selTop = m_selLeft = m_selBottom = m_selRight = -1;
     switch (m_selectionBehavior) {
     case SelectionDisabled: break;
-    case SelectCells: m_selected.insert({row, column}); break;
+    case SelectCells:
+        m_selTop = m_selBottom = row;
+        m_selLeft = m_selRight = column;
+        break;
     case SelectRows:
-        for (int c = 0; c < m_columns; ++c)
-            m_selected.insert({row, c});
+        m_selTop = m_selBottom = row;
+        m_selLeft = 0;
+        m_selRight = m_columns - 1;
         break;
     case SelectColumns:
-        for (int r = 0; r < rows(); ++r)
-            m_selected.insert({r, column});
+        m_selTop = 0;
+        m_selBottom = rows() - 1;
+        m_selLeft = m_selRight = column;
         break;
     }
     const bool moved = row != m_currentRow || column != m_currentColumn;
@@ -662,24 +1159,29 @@ void ZVireoTableView::setCurrentCell(int row, int column)
     m_currentColumn = column;
     if (moved)
         zvNotify(this, CurrentChanged);
-    if (before != m_selected)
+    if (t != m_selTop || l != m_selLeft || b != m_selBottom || r != m_selRight)
         zvNotify(this, SelectionChanged);
     updateCellStates();
 }
 
 void ZVireoTableView::updateCellStates()
 {
-    for (const Cell &c : m_cells) {
-        ZVireoCellState s;
-        s.view = this;
-        s.row = c.row;
-        s.column = c.column;
-        s.selected = isSelected(c.row, c.column);
-        s.current = c.row == m_currentRow && c.column == m_currentColumn;
-        s.editing = m_editor.data() && c.row == m_editRow && c.column == m_editColumn;
-        fillState(s);
-        zvireoApplyCellState(c.object.data(), s);
-    }
+    for (const auto &[r, cells] : m_loaded)
+        for (const Cell &c : cells)
+            applyState(c);
+}
+
+const ZVireoTableView::Cell *ZVireoTableView::cellOf(const ZVireoItem *item) const
+{
+    for (const ZVireoItem *i = item; i && i != this; i = i->parentItem())
+        if (i->parentItem() == contentItem()) {
+            for (const auto &[r, cells] : m_loaded)
+                for (const Cell &c : cells)
+                    if (c.object.data() == i)
+                        return &c;
+            return nullptr;
+        }
+    return nullptr;
 }
 
 bool ZVireoTableView::childMouseEventFilter(ZVireoItem *target, int type, ZVireoPointerEvent *e)
@@ -692,35 +1194,59 @@ bool ZVireoTableView::childMouseEventFilter(ZVireoItem *target, int type, ZVireo
     } else if (type == PointerRelease && m_pressValid && !wasDragging && !dragging()) {
         m_pressValid = false;
         // The cell that holds the target becomes current.
-        for (ZVireoItem *i = target; i && i != this; i = i->parentItem())
-            for (const Cell &c : m_cells)
-                if (c.object.data() == i) {
-                    if (m_editor.data() && (c.row != m_editRow || c.column != m_editColumn))
-                        commitEditor();
-                    setCurrentCell(c.row, c.column);
-                    return taken;
-                }
+        const Cell *c = cellOf(target);
+        if (!c)
+            return taken;
+        const int row = c->row, column = c->column;
+        if (m_editor.data() && (row != m_editRow || column != m_editColumn) && !commitEditor())
+            return taken;
+        if (m_editor.data() && row == m_editRow && column == m_editColumn)
+            return taken;  // a click inside the editor
+        setCurrentCell(row, column);
+        if (!hasActiveFocus())
+            forceActiveFocus(ZVireo::MouseFocusReason);
+        // A double click edits the cell, unless it expands a tree node (the tree
+        // view delegate does that).
+        const double now = zvireoClockFor(this)->now();
+        const bool twice = row == m_lastReleaseRow && column == m_lastReleaseColumn && now - m_lastRelease <= kDoubleClickTime;
+        m_lastRelease = twice ? -1e9 : now;
+        m_lastReleaseRow = row;
+        m_lastReleaseColumn = column;
+        if (twice) {
+            ZVireoCellState s;
+            s.row = row;
+            s.column = column;
+            fillState(s);
+            if (!(s.isTreeNode && s.hasChildren))
+                edit(index(row, column));
+        }
     }
     return taken;
 }
 
 void ZVireoTableView::edit(const ZVariant &index)
 {
-    ZVireoModelIndex want = ZVireoModelIndex::fromVariant(index);
+    const ZVireoModelIndex want = ZVireoModelIndex::fromVariant(index);
     int row = -1, column = -1;
+    // The rows in view first, then the rest.
+    for (const auto &[r, cells] : m_loaded)
+        if (modelIndex(r, want.column) == want) {
+            row = r;
+            column = want.column;
+            break;
+        }
     for (int r = 0; r < rows() && row < 0; ++r)
-        for (int c = 0; c < m_columns; ++c)
-            if (modelIndex(r, c) == want) {
-                row = r;
-                column = c;
-                break;
-            }
-    if (row < 0) {
+        if (modelIndex(r, want.column) == want) {
+            row = r;
+            column = want.column;
+        }
+    if (row < 0 || !want.isValid()) {
         zmlWarning(this, "edit: the index is not a cell of this view");
         return;
     }
     closeEditor();
     disposeClosedEditors();
+    positionViewAtRow(row);
     ZVireoItem *cell = itemAtCell(row, column);
     ZVireoTableViewAttached *a = ZVireoTableViewAttached::of(cell, false);
     ZZmlComponent *component = a ? a->editDelegate() : nullptr;
@@ -751,17 +1277,26 @@ void ZVireoTableView::edit(const ZVariant &index)
     }
     editor->forceActiveFocus(ZVireo::OtherFocusReason);
     zvNotify(this, EditingChanged);
-    updateCellStates();
+    if (auto it = m_loaded.find(row); it != m_loaded.end())
+        applyState(it->second[static_cast<std::size_t>(column)]);
 }
 
-void ZVireoTableView::commitEditor()
+bool ZVireoTableView::commitEditor()
 {
     ZPointer<ZVireoItem> editor = m_editor;
     if (!editor.data())
-        return;
+        return true;
+    ZVireoItemModel *model = itemModel();
+    const int refusedBefore = model ? model->refusedWrites() : 0;
     if (ZVireoTableViewAttached *a = ZVireoTableViewAttached::of(editor.data(), false))
         a->commit();
-    closeEditor();
+    // A write the model refused keeps the editor open with what was typed (the model
+    // gave its warning).
+    if (model && model == itemModel() && model->refusedWrites() != refusedBefore && editor.data() == m_editor.data())
+        return false;
+    if (editor.data() == m_editor.data())
+        closeEditor();
+    return true;
 }
 
 void ZVireoTableView::closeEditor()
@@ -769,6 +1304,7 @@ void ZVireoTableView::closeEditor()
     ZVireoItem *editor = m_editor.data();
     if (!editor)
         return;
+    const int row = m_editRow, column = m_editColumn;
     m_editor.clear();
     m_editRow = m_editColumn = -1;
     const bool hadFocus = editor->hasActiveFocus();
@@ -788,7 +1324,11 @@ void ZVireoTableView::closeEditor()
     if (hadFocus || editor->hasActiveFocus())
         forceActiveFocus(ZVireo::OtherFocusReason);
     zvNotify(this, EditingChanged);
-    updateCellStates();
+    if (auto it = m_loaded.find(row); it != m_loaded.end() && column >= 0 &&
+                                      column < static_cast<int>(it->second.size()))
+        applyState(it->second[static_cast<std::size_t>(column)]);
+    if (!m_building)
+        refill();  // the edited row may be out of view
 }
 
 void ZVireoTableView::keyPressEvent(ZVireoKeyEvent *e)
@@ -802,6 +1342,39 @@ void ZVireoTableView::keyPressEvent(ZVireoKeyEvent *e)
             commitEditor();
             return;
         }
+        e->accepted = false;
+        return;
+    }
+    const int row = m_currentRow, column = m_currentColumn;
+    auto moveTo = [this](int r, int c) {
+        setCurrentCell(r, c);
+        positionViewAtRow(r);
+    };
+    switch (e->key) {
+    case ZVireo::Key_Up:
+        if (row > 0)
+            moveTo(row - 1, std::max(0, column));
+        return;
+    case ZVireo::Key_Down:
+        if (row + 1 < rows())
+            moveTo(row + 1, std::max(0, column));
+        return;
+    case ZVireo::Key_Left:
+        if (column > 0)
+            moveTo(row, column - 1);
+        return;
+    case ZVireo::Key_Right:
+        if (row >= 0 && column + 1 < m_columns)
+            moveTo(row, column + 1);
+        return;
+    case ZVireo::Key_Return:
+    case ZVireo::Key_Enter:
+        if (hasCell(row, column)) {
+            edit(index(row, column));
+            return;
+        }
+        break;
+    default: break;
     }
     e->accepted = false;
 }
@@ -811,31 +1384,77 @@ void ZVireoTableView::keyPressEvent(ZVireoKeyEvent *e)
 
 ZVireoTreeView::ZVireoTreeView(ZVireoItem *parent) : ZVireoTableView(parent) {}
 
-void ZVireoTreeView::collect(std::vector<ZVireoModelIndex> &out, const ZVireoModelIndex &parent, int depth) const
+void ZVireoTreeView::collect(std::vector<Run> &out, const ZVireoModelIndex &parent, int depth) const
 {
     ZVireoItemModel *m = itemModel();
     const int n = m->rowCount(parent);
-    for (int r = 0; r < n; ++r) {
+    if (n <= 0)
+        return;
+    const long long pid = m->index(0, 0, parent).parentId;
+    // Only the expanded children break the run; they are found in the set, not by
+    // looking at every child.
+    int next = 0;
+    for (auto it = m_expanded.lower_bound({pid, 0}); it != m_expanded.end() && it->first == pid; ++it) {
+        const int r = it->second;
+        if (r >= n)
+            break;
         const ZVireoModelIndex i = m->index(r, 0, parent);
-        if (!i.isValid())
+        if (depth >= kMaxDepth || !m->hasChildren(i))
             continue;
-        out.push_back(i);
-        m_depths.push_back(depth);
-        if (m_expanded.count({i.parentId, i.row}) && m->hasChildren(i))
-            collect(out, i, depth + 1);
+        out.push_back({pid, next, r - next + 1, depth});
+        next = r + 1;
+        collect(out, i, depth + 1);
     }
+    if (next < n)
+        out.push_back({pid, next, n - next, depth});
 }
 
-void ZVireoTreeView::collectRows(std::vector<ZVireoModelIndex> &rows) const
+void ZVireoTreeView::countRows()
 {
-    m_depths.clear();
+    m_starts.resize(m_runs.size());
+    int total = 0;
+    for (std::size_t k = 0; k < m_runs.size(); ++k) {
+        m_starts[k] = total;
+        total += m_runs[k].count;
+    }
+    m_total = total;
+}
+
+bool ZVireoTreeView::locate(int row, std::size_t *run, int *offset) const
+{
+    if (row < 0 || row >= m_total)
+        return false;
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), row);
+    const std::size_t k = static_cast<std::size_t>(it - m_starts.begin()) - 1;
+    *run = k;
+    *offset = row - m_starts[k];
+    return true;
+}
+
+void ZVireoTreeView::modelWasReset()
+{
+    m_expanded.clear();
+    m_runs.clear();
     if (itemModel())
-        collect(rows, {}, 0);
+        collect(m_runs, {}, 0);
+    countRows();
+}
+
+ZVireoModelIndex ZVireoTreeView::viewRowIndex(int row) const
+{
+    std::size_t k = 0;
+    int o = 0;
+    if (!locate(row, &k, &o))
+        return {};
+    const Run &r = m_runs[k];
+    return ZVireoModelIndex{r.first + o, 0, r.parentId, itemModel()};
 }
 
 int ZVireoTreeView::depth(int row) const
 {
-    return row >= 0 && row < static_cast<int>(m_depths.size()) ? m_depths[static_cast<std::size_t>(row)] : -1;
+    std::size_t k = 0;
+    int o = 0;
+    return locate(row, &k, &o) ? m_runs[k].depth : -1;
 }
 
 bool ZVireoTreeView::isExpanded(int row) const
@@ -847,19 +1466,161 @@ bool ZVireoTreeView::isExpanded(int row) const
 void ZVireoTreeView::expand(int row)
 {
     const ZVireoModelIndex i = modelIndex(row, 0);
-    if (!i.isValid() || !itemModel()->hasChildren(i) || !m_expanded.insert({i.parentId, i.row}).second)
+    if (!i.isValid() || !itemModel()->hasChildren(i) || m_expanded.count({i.parentId, i.row}))
         return;
-    rebuild();
+    // What is being typed goes to the model first.
+    if (editing() && !commitEditor())
+        return;
+    std::size_t k = 0;
+    int o = 0;
+    if (!locate(row, &k, &o))
+        return;
+    m_expanded.insert({i.parentId, i.row});
+    const Run run = m_runs[k];
+    if (run.depth >= kMaxDepth)
+        return;  // shown collapsed
+    // The run splits after the row; the row's shown descendants come between.
+    std::vector<Run> replacement{{run.parentId, run.first, o + 1, run.depth}};
+    collect(replacement, i, run.depth + 1);
+    int inserted = 0;
+    for (std::size_t j = 1; j < replacement.size(); ++j)
+        inserted += replacement[j].count;
+    if (o + 1 < run.count)
+        replacement.push_back({run.parentId, run.first + o + 1, run.count - o - 1, run.depth});
+    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(k));
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(k), replacement.begin(), replacement.end());
+    countRows();
+    rowsInserted(row + 1, inserted);
+    updateCellStates();  // the row itself shows its new state
     zvEmit(this, Expanded, row);
 }
 
 void ZVireoTreeView::collapse(int row)
 {
     const ZVireoModelIndex i = modelIndex(row, 0);
-    if (!i.isValid() || !m_expanded.erase({i.parentId, i.row}))
+    if (!i.isValid() || !m_expanded.count({i.parentId, i.row}))
         return;
-    rebuild();
+    if (editing() && !commitEditor())
+        return;
+    std::size_t k = 0;
+    int o = 0;
+    if (!locate(row, &k, &o))
+        return;
+    m_expanded.erase({i.parentId, i.row});
+    // The runs after the row that lie deeper are its shown descendants.
+    const int d = m_runs[k].depth;
+    std::size_t end = k + 1;
+    int removed = 0;
+    while (end < m_runs.size() && m_runs[end].depth > d)
+        removed += m_runs[end++].count;
+    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(k + 1), m_runs.begin() + static_cast<std::ptrdiff_t>(end));
+    // The row's run and the run of its following siblings join again.
+    if (k + 1 < m_runs.size() && m_runs[k + 1].parentId == m_runs[k].parentId && m_runs[k + 1].depth == d &&
+        m_runs[k + 1].first == m_runs[k].first + m_runs[k].count) {
+        m_runs[k].count += m_runs[k + 1].count;
+        m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    }
+    countRows();
+    rowsRemoved(row + 1, removed);
+    updateCellStates();
     zvEmit(this, Collapsed, row);
+}
+
+bool ZVireoTreeView::childBlock(long long parentId, std::size_t *begin, std::size_t *end) const
+{
+    std::size_t b = 0;
+    while (b < m_runs.size() && m_runs[b].parentId != parentId)
+        ++b;
+    if (b == m_runs.size())
+        return false;
+    const int d = m_runs[b].depth;
+    std::size_t e = b + 1;
+    while (e < m_runs.size() && (m_runs[e].depth > d || (m_runs[e].depth == d && m_runs[e].parentId == parentId)))
+        ++e;
+    *begin = b;
+    *end = e;
+    return true;
+}
+
+int ZVireoTreeView::shownRowOfChild(long long parentId, int row, std::size_t begin, std::size_t end) const
+{
+    for (std::size_t k = begin; k < end; ++k) {
+        const Run &r = m_runs[k];
+        if (r.parentId == parentId && row >= r.first && row < r.first + r.count)
+            return m_starts[k] + row - r.first;
+    }
+    return end < m_starts.size() ? m_starts[end] : m_total;
+}
+
+void ZVireoTreeView::recollectBlock(long long parentId, std::size_t begin, std::size_t end)
+{
+    std::vector<Run> block;
+    ZVireoItemModel *m = itemModel();
+    const int depth = m_runs[begin].depth;
+    ZVireoModelIndex parent;
+    if (parentId != 0) {
+        // The parent is the shown row right before the block.
+        parent = viewRowIndex(m_starts[begin] - 1);
+    }
+    if (m && depth <= kMaxDepth)
+        collect(block, parent, depth);
+    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(begin), m_runs.begin() + static_cast<std::ptrdiff_t>(end));
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(begin), block.begin(), block.end());
+    countRows();
+}
+
+void ZVireoTreeView::modelRowsInserted(long long parentId, int first, int count)
+{
+    // Expanded rows after the insertion moved down among their siblings.
+    std::vector<int> moved;
+    for (auto it = m_expanded.lower_bound({parentId, first}); it != m_expanded.end() && it->first == parentId;)
+        moved.push_back(it->second), it = m_expanded.erase(it);
+    for (int r : moved)
+        m_expanded.insert({parentId, r + count});
+    std::size_t begin = 0, end = 0;
+    const bool shown = parentId == 0 ? !m_runs.empty() : childBlock(parentId, &begin, &end);
+    if (!shown) {
+        if (parentId == 0) {
+            modelWasReset();
+            rebuild();
+        } else {
+            updateCellStates();  // the parent may have children now
+        }
+        return;
+    }
+    if (parentId == 0)
+        end = m_runs.size();
+    const int at = shownRowOfChild(parentId, first, begin, end);
+    recollectBlock(parentId, begin, end);
+    rowsInserted(at, count);
+    updateCellStates();
+}
+
+void ZVireoTreeView::modelRowsRemoved(long long parentId, int first, int count)
+{
+    std::size_t begin = 0, end = 0;
+    const bool shown = parentId == 0 ? !m_runs.empty() : childBlock(parentId, &begin, &end);
+    if (parentId == 0)
+        end = m_runs.size();
+    int from = 0, to = 0;
+    if (shown) {
+        from = shownRowOfChild(parentId, first, begin, end);
+        to = shownRowOfChild(parentId, first + count, begin, end);
+    }
+    // The removed rows forget their expansion; the later ones move up.
+    std::vector<int> moved;
+    for (auto it = m_expanded.lower_bound({parentId, first}); it != m_expanded.end() && it->first == parentId;)
+        moved.push_back(it->second), it = m_expanded.erase(it);
+    for (int r : moved)
+        if (r >= first + count)
+            m_expanded.insert({parentId, r - count});
+    if (!shown) {
+        updateCellStates();
+        return;
+    }
+    recollectBlock(parentId, begin, end);
+    rowsRemoved(from, to - from);
+    updateCellStates();
 }
 
 void ZVireoTreeView::toggleExpanded(int row)
@@ -877,6 +1638,23 @@ void ZVireoTreeView::fillState(ZVireoCellState &s) const
     const ZVireoModelIndex i = modelIndex(s.row, 0);
     s.hasChildren = i.isValid() && itemModel()->hasChildren(i);
     s.expanded = isExpanded(s.row);
+}
+
+void ZVireoTreeView::keyPressEvent(ZVireoKeyEvent *e)
+{
+    // Right expands and Left collapses the current row before they move the column.
+    const int row = currentRow();
+    if (!editing() && row >= 0 && e->modifiers == 0) {
+        if (e->key == ZVireo::Key_Right && !isExpanded(row) && itemModel()->hasChildren(modelIndex(row, 0))) {
+            expand(row);
+            return;
+        }
+        if (e->key == ZVireo::Key_Left && isExpanded(row)) {
+            collapse(row);
+            return;
+        }
+    }
+    ZVireoTableView::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -912,11 +1690,14 @@ int ZVireoHeaderView::sections() const
     return 0;
 }
 
-void ZVireoHeaderView::collectRows(std::vector<ZVireoModelIndex> &rows) const
+int ZVireoHeaderView::viewRowCount() const
 {
-    const int n = m_orientation == Horizontal ? (sections() > 0 ? 1 : 0) : sections();
-    for (int r = 0; r < n; ++r)
-        rows.push_back(ZVireoModelIndex{r, 0, 0, nullptr});
+    return m_orientation == Horizontal ? (sections() > 0 ? 1 : 0) : sections();
+}
+
+ZVireoModelIndex ZVireoHeaderView::viewRowIndex(int row) const
+{
+    return ZVireoModelIndex{row, 0, 0, nullptr};
 }
 
 int ZVireoHeaderView::columnCountToShow() const

@@ -3,27 +3,41 @@
 // follow a table (`HorizontalHeaderView`, `VerticalHeaderView` templates), with the
 // attached `TableView` object of cells and edit delegates.
 //
-// Cells: one delegate instance per (row, column), created in model order. A delegate
-// receives `row`, `column` and `model` (the cell's roles by name: `model.display`) as
-// initial properties when it declares them and by bare name through its context
-// object. Each column is as wide as its widest cell's implicit width, each row as high
-// as its highest cell's implicit height; cells are placed edge to edge (plus the
-// spacings) in the content item.
+// Cells: a view creates the cells of the rows in view and of a few rows beyond
+// either edge (the cache), every column of such a row. A row that leaves that range
+// gives its cells to a pool, from which the next rows to come into view take theirs
+// (a reused cell gets its new `row`, `column` and `model`); the pool keeps at most
+// as many cells as are loaded. A delegate receives `row`, `column` and `model` (the
+// cell's roles by name: `model.display`) as initial properties when it declares
+// them and by bare name through its context object. Each column is as wide as the
+// widest implicit width among its loaded cells, each loaded row as high as its
+// highest cell; a row that was never loaded counts as high as the first loaded row
+// (rows measured at another height keep theirs). A change of a cell's implicit size
+// lays the view out once, on the next frame (tick of the animation clock), or at
+// once when forceLayout() is called or the view's geometry is asked for.
 //
 // Selection and current cell: a click on a cell makes it current and selects it, its
-// row or its column by `selectionBehavior` (nothing with SelectionDisabled).
+// row or its column by `selectionBehavior` (nothing with SelectionDisabled). The
+// selection is one rectangle of cells. Up and Down move the current row, Left and
+// Right the current column; in a tree view Right expands and Left collapses the
+// current row first.
 //
-// Editing: edit(index) creates the cell delegate's attached `TableView.editDelegate`
-// inside the cell, with `row` and `column` by bare name, gives it focus and marks the
-// cell as editing. Return or Enter (also as the `accepted` of a text input inside the
-// editor) commits: the editor's attached `TableView` emits `commit`, then the editor
-// closes. Escape, closeEditor() or a new edit() close it without committing.
+// Editing: edit(index), a double click on a cell (not on a tree node that expands)
+// or F2 / Return on the current cell creates the cell delegate's attached
+// `TableView.editDelegate` inside the cell, with `row` and `column` by bare name,
+// gives it focus and marks the cell as editing. Return or Enter (also as the
+// `accepted` of a text input inside the editor) commits: the editor's attached
+// `TableView` emits `commit`, then the editor closes, unless the model refused a
+// write during the commit (the editor then stays open with its text). Escape,
+// closeEditor() or a new edit() close it without committing; a click on another
+// cell, an expand or a collapse commits first.
 #pragma once
 
 #include "zvireoitemmodel.h"
 
 #include <zvireoflickable.h>
 
+#include <map>
 #include <set>
 
 class ZVireoTableView;
@@ -40,6 +54,9 @@ struct ZVireoCellState {
 // Implemented by the delegate templates: applies the state to a cell of their type
 // (does nothing for other objects).
 void zvireoApplyCellState(ZObject *cell, const ZVireoCellState &state);
+// While a view creates a cell: the state the cell is made for (null otherwise), so
+// that a delegate template knows its view and row before its bindings first run.
+const ZVireoCellState *zvireoCellStateInCreation();
 
 // The attached `TableView` object of a cell delegate (its `editDelegate`) and of an
 // editor (its `view` and the `commit` signal).
@@ -60,6 +77,33 @@ public:
 private:
     ZPointer<ZObject> m_view;
     ZPointer<ZZmlComponent> m_editDelegate;
+};
+
+// The sizes along one axis of a view (the rows' heights): an estimate for every
+// entry, and the entries measured at another size, kept sparse. Positions cost the
+// number of such entries before them.
+class ZVireoViewAxis {
+public:
+    int count() const { return m_count; }
+    double estimate() const { return m_estimate; }
+    void setEstimate(double size) { m_estimate = size; }
+    double spacing() const { return m_spacing; }
+    void setSpacing(double s) { m_spacing = s; }
+    double size(int i) const;
+    double position(int i) const;
+    double total() const;
+    // The entry at a position (clamped to the entries; -1 without entries).
+    int at(double pos) const;
+    // Records a measured size (equal to the estimate: forgotten).
+    void set(int i, double size);
+    void reset(int count);
+    void insert(int at, int n);
+    void remove(int at, int n);
+
+private:
+    int m_count = 0;
+    double m_estimate = 0, m_spacing = 0;
+    std::map<int, double> m_sizes;
 };
 
 class ZVireoTableView : public ZVireoFlickable {
@@ -91,7 +135,7 @@ public:
     ZVireoItemModel *itemModel() const;
     ZZmlComponent *delegate() const { return m_delegate.data(); }
     void setDelegate(ZZmlComponent *c);
-    int rows() const { return static_cast<int>(m_rowIndex.size()); }
+    int rows() const { return m_rowCount; }
     int columns() const { return m_columns; }
     double rowSpacing() const { return m_rowSpacing; }
     void setRowSpacing(double s);
@@ -112,37 +156,52 @@ public:
     // The model index of the cell at (row, column) of the view.
     ZVireoModelIndex modelIndex(int row, int column) const;
     ZVariant index(int row, int column) const { return modelIndex(row, column).toVariant(); }
+    // The cell's item while its row is loaded, else null.
     ZVireoItem *itemAtCell(int row, int column) const;
     ZObject *itemAtCellObject(int column, int row) const { return itemAtCell(row, column); }
     double columnWidth(int column) const;
     double rowHeight(int row) const;
+    // Where a column / row starts in the content.
+    double columnX(int column) const;
+    double rowY(int row) const;
     bool isSelected(int row, int column) const;
     // Makes a cell current and selects as a click does.
     void setCurrentCell(int row, int column);
     void clearSelection();
     // Selects the cells of a rectangle of rows and columns (either corner first).
     void selectRange(int row1, int column1, int row2, int column2);
-    bool hasSelection() const { return !m_selected.empty(); }
+    bool hasSelection() const { return m_selTop >= 0; }
     // The rows and columns the selection spans (false without a selection).
     bool selectionBounds(int *top, int *left, int *bottom, int *right) const;
     // The rectangle of a cell in the view's coordinates.
     ZVireoRect cellRect(int row, int column) const;
     // The cell at a point of the view (false when there is none).
     bool cellAt(const ZVireoPoint &p, int *row, int *column) const;
+    // Scrolls the least that shows the row whole.
+    void positionViewAtRow(int row);
+    // Lays out now what waits for the next frame.
+    void forceLayout();
+    // How many cells exist (loaded and pooled), and how many are loaded.
+    int createdCellCount() const;
+    int loadedCellCount() const;
+    // How many layout passes ran (tests and benchmarks see coalescing through it).
+    int layoutCount() const { return m_layoutCount; }
 
     // -- editing
     void edit(const ZVariant &index);
-    void commitEditor();
+    // Commits and closes; false (the editor stays open) when the model refused.
+    bool commitEditor();
     void closeEditor();
     ZVireoItem *editorItem() const { return m_editor.data(); }
 
-    // Builds the cells again (the model changed).
+    // Loads the cells again from the model (the model was reset).
     void rebuild();
     void componentComplete() override;
 
 protected:
-    // The rows shown: model index of column 0 of each view row (a tree view flattens).
-    virtual void collectRows(std::vector<ZVireoModelIndex> &rows) const;
+    // The rows shown and the model index of column 0 of each (a tree view flattens).
+    virtual int viewRowCount() const;
+    virtual ZVireoModelIndex viewRowIndex(int row) const;
     // The state a cell gets besides the selection (a tree view adds depth and the rest).
     virtual void fillState(ZVireoCellState &state) const;
     // The data a cell's `model` object holds.
@@ -154,12 +213,24 @@ protected:
     // Whether the column widths / row heights follow the sync view (when the counts agree).
     virtual bool syncsColumns() const { return true; }
     virtual bool syncsRows() const { return true; }
+    // The least height of laid-out cells / width (a header stretches its cells to its
+    // own thickness); does not count in the content size.
+    virtual double cellHeightFloor() const { return 0; }
+    virtual double cellWidthFloor() const { return 0; }
+    // The model inserted or removed children of a row (parentId 0: the top level); a
+    // table shows the top level only, a tree view its expanded rows too.
+    virtual void modelRowsInserted(long long parentId, int first, int count);
+    virtual void modelRowsRemoved(long long parentId, int first, int count);
+    // Rows were inserted into / removed from the rows shown (a tree view expanding).
+    void rowsInserted(int at, int count);
+    void rowsRemoved(int at, int count);
     void updateCellStates();
+    // Lays out on the next frame.
+    void scheduleLayout();
     void relayout();
     void keyPressEvent(ZVireoKeyEvent *event) override;
     bool childMouseEventFilter(ZVireoItem *target, int type, ZVireoPointerEvent *event) override;
     void geometryChange(const ZVireoRect &newGeometry, const ZVireoRect &oldGeometry) override;
-    const std::vector<ZVireoModelIndex> &rowIndices() const { return m_rowIndex; }
 
 private:
     struct Cell {
@@ -168,38 +239,56 @@ private:
         int row = 0, column = 0;
     };
     void clearCells();
-    void createCell(int row, int column);
+    Cell makeCell(int row, int column);
+    // Gives a cell its (new) row and column, and the model data unless it keeps its own.
+    void bindCell(Cell &cell, int row, int column, bool newData = true);
+    void applyState(const Cell &c);
+    void refill();
+    void unloadRow(int row);
     void watchSync();
     void modelDataChanged(int row, int column, long long parentId);
-    int cellPosition(int row, int column) const;
+    bool hasCell(int row, int column) const;
+    void clampSelection();
+    bool followsSyncRows() const;
+    bool followsSyncColumns() const;
+    void layoutPass();
+    const Cell *cellOf(const ZVireoItem *item) const;
 
     ZVariant m_model;
     ZPointer<ZZmlComponent> m_delegate;
+    ZPointer<ZZmlComponent> m_cellDelegate;  // the component the cells were made from
     std::vector<ZConnection> m_modelConnections, m_syncConnections;
-    std::vector<ZVireoModelIndex> m_rowIndex;
+    int m_rowCount = 0;
     int m_columns = 0;
-    std::vector<Cell> m_cells;  // row-major
-    std::vector<double> m_columnWidths, m_rowHeights;
+    // Loaded rows: row -> its cells by column.
+    std::map<int, std::vector<Cell>> m_loaded;
+    std::vector<Cell> m_pool;
+    ZVireoViewAxis m_rowAxis;
+    std::vector<double> m_columnWidths;
     double m_rowSpacing = 0, m_columnSpacing = 0;
     bool m_alternatingRows = false;
     SelectionBehavior m_selectionBehavior = SelectCells;
     int m_currentRow = -1, m_currentColumn = -1;
-    std::set<std::pair<int, int>> m_selected;
+    int m_selTop = -1, m_selLeft = -1, m_selBottom = -1, m_selRight = -1;
     ZPointer<ZObject> m_syncView;
     ZPointer<ZVireoItem> m_editor;
     // Closed editors wait here to be destroyed (an editor closes from inside the signal
     // of one of its own items).
     std::vector<ZPointer<ZVireoItem>> m_closedEditors;
-    std::shared_ptr<ZVireoAnimationRun> m_disposal;
+    std::shared_ptr<ZVireoAnimationRun> m_disposal, m_frame;
     void disposeClosedEditors();
     int m_editRow = -1, m_editColumn = -1;
-    bool m_building = false, m_layingOut = false;
+    bool m_building = false, m_layingOut = false, m_layoutPending = false, m_filling = false;
+    int m_layoutCount = 0;
     ZVireoPoint m_pressScene;
     bool m_pressValid = false;
+    double m_lastRelease = -1e9;
+    int m_lastReleaseRow = -1, m_lastReleaseColumn = -1;
 };
 
 // `TreeView`: a table whose rows are the tree model's rows shown by expansion, column 0
-// being the tree column.
+// being the tree column. Expanding a row inserts its shown descendants after it,
+// collapsing removes them; the other rows keep their cells.
 class ZVireoTreeView : public ZVireoTableView {
     Z_OBJECT
 public:
@@ -213,21 +302,49 @@ public:
     int depth(int row) const;
 
 protected:
-    void collectRows(std::vector<ZVireoModelIndex> &rows) const override;
+    int viewRowCount() const override { return m_total; }
+    ZVireoModelIndex viewRowIndex(int row) const override;
     void fillState(ZVireoCellState &state) const override;
-    void modelWasReset() override { m_expanded.clear(); }
+    void modelWasReset() override;
+    void keyPressEvent(ZVireoKeyEvent *event) override;
+    void modelRowsInserted(long long parentId, int first, int count) override;
+    void modelRowsRemoved(long long parentId, int first, int count) override;
 
 private:
-    void collect(std::vector<ZVireoModelIndex> &rows, const ZVireoModelIndex &parent, int depth) const;
+    // The rows shown, as runs of consecutive children of one parent: a run ends at an
+    // expanded row, whose shown descendants follow as runs of their own. The runs
+    // are as many as the expanded rows, whatever the model's size.
+    struct Run {
+        long long parentId = 0;
+        int first = 0;  // the model row of the run's first row
+        int count = 0;
+        int depth = 0;
+    };
+    // The runs of the shown rows under `parent`, depth first.
+    void collect(std::vector<Run> &runs, const ZVireoModelIndex &parent, int depth) const;
+    // The run holding a shown row and the row's place in it (false out of range).
+    bool locate(int row, std::size_t *run, int *offset) const;
+    void countRows();
+    // The runs that show the children of `parentId` and their descendants: [*begin,
+    // *end); false when those children are not shown.
+    bool childBlock(long long parentId, std::size_t *begin, std::size_t *end) const;
+    // The shown row of child `row` of `parentId` in the block, or the block's end for
+    // the row after the last child.
+    int shownRowOfChild(long long parentId, int row, std::size_t begin, std::size_t end) const;
+    // Collects the runs of the block again (the model changed under it).
+    void recollectBlock(long long parentId, std::size_t begin, std::size_t end);
+    std::vector<Run> m_runs;
+    std::vector<int> m_starts;  // the shown row each run starts at
+    int m_total = 0;
     // Expanded rows by (parent id, row) of their model index.
     std::set<std::pair<long long, int>> m_expanded;
-    mutable std::vector<int> m_depths;
 };
 
 // The base of the header views: a one-row (horizontal) or one-column (vertical) table
 // whose cells follow the `syncView`'s columns (rows). A cell's `model` holds the title
 // under `display` (the header's `model` entry when it is given as a list, else the
-// section number from 1) and the entry itself as `modelData`.
+// section number from 1) and the entry itself as `modelData`. Cells are stretched
+// to the header's thickness when that is larger than theirs.
 class ZVireoHeaderView : public ZVireoTableView {
     Z_OBJECT
 public:
@@ -242,9 +359,12 @@ public:
     void setHeaderModel(const ZVariant &m);
 
 protected:
-    void collectRows(std::vector<ZVireoModelIndex> &rows) const override;
+    int viewRowCount() const override;
+    ZVireoModelIndex viewRowIndex(int row) const override;
     int columnCountToShow() const override;
     ZVariantMap cellModel(int row, int column) const override;
+    double cellHeightFloor() const override { return m_orientation == Horizontal ? height() : 0; }
+    double cellWidthFloor() const override { return m_orientation == Vertical ? width() : 0; }
 
 private:
     bool syncsColumns() const override { return m_orientation == Horizontal; }

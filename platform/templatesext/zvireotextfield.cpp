@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 using TF = ZVireoTextField;
@@ -191,6 +192,8 @@ void ZVireoTextField::componentComplete()
 ZVireoTextArea::ZVireoTextArea(ZVireoItem *parent) : ZVireoTextField(parent)
 {
     setFont(ZVireoTheme::instance()->font(ZVireoTheme::TextArea));
+    // A text area has no length limit of its own.
+    setMaximumLength(std::numeric_limits<int>::max());
 }
 
 ZVireoTextArea::~ZVireoTextArea()
@@ -207,11 +210,11 @@ ZVireoFlickable *ZVireoTextArea::flickable() const
 void ZVireoTextArea::keyPressEvent(ZVireoKeyEvent *e)
 {
     if ((e->key == ZVireo::Key_Return || e->key == ZVireo::Key_Enter) && !readOnly()) {
-        // A line break replaces the selection.
-        const int a = selectionStart(), b = selectionEnd();
-        if (a != b)
-            remove(a, b);
-        insert(cursorPosition(), "\n");
+        edit("\n", 0, 0);  // a line break replaces the selection
+        return;
+    }
+    if (e->key == ZVireo::Key_Up || e->key == ZVireo::Key_Down) {
+        moveLine(e->key == ZVireo::Key_Up ? -1 : 1, e->modifiers & ZVireo::ShiftModifier);
         return;
     }
     ZVireoTextField::keyPressEvent(e);
@@ -236,7 +239,9 @@ void ZVireoTextArea::followFlickable()
         ZObject::disconnect(c);
     m_flickableConnections.clear();
     ZVireoItem *bg = background();
-    if (ZVireoFlickable *old = m_flickable.data(); old && bg && bg->parentItem() == old)
+    // Out of the flickable the background comes back, unless the flickable is being
+    // destroyed (then it has let go of its items already).
+    if (ZVireoFlickable *old = m_flickable.data(); old && bg && bg->parentItem() == old && !old->isDestroying())
         bg->setParentItem(this);
     m_flickable = f;
     if (f) {
@@ -252,10 +257,22 @@ void ZVireoTextArea::followFlickable()
     placeBackground();
 }
 
+ZVireoFlickable *ZVireoTextArea::liveFlickable() const
+{
+    // The flickable is used only while the area is still its content and it is not
+    // being destroyed: a flickable tearing down its items must not be given the
+    // background again (the pointer is compared before the flickable is read).
+    ZVireoFlickable *f = m_flickable.data();
+    const ZVireoItem *p = parentItem();
+    if (!f || !p || p->parentItem() != f || f->isDestroying())
+        return nullptr;
+    return f;
+}
+
 void ZVireoTextArea::placeBackground()
 {
     ZVireoItem *bg = background();
-    ZVireoFlickable *f = m_flickable.data();
+    ZVireoFlickable *f = liveFlickable();
     if (bg && f && bg->parentItem() != f) {
         bg->setParentItem(f);
         if (f->contentItem())

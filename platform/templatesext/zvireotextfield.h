@@ -106,6 +106,7 @@ protected:
 
 private:
     void followFlickable();
+    ZVireoFlickable *liveFlickable() const;
     ZPointer<ZVireoFlickable> m_flickable;
     std::vector<ZConnection> m_flickableConnections;
 };

@@ -81,6 +81,53 @@ ZVireoAttachedPropertyPropagator::~ZVireoAttachedPropertyPropagator()
     }
 }
 
+void ZVireoAttachedPropertyPropagator::reparented(ZObject *object, ZObject *oldAncestor)
+{
+    if (!object)
+        return;
+    // While the tree is linked, a propagator of the moved subtree whose parent lies
+    // outside it has as its parent the nearest one of its class above the old place;
+    // after the move it needs the nearest one above the new place. Where the two are
+    // the same (a move under the same styled ancestor) nothing changes.
+    using Nearest = std::vector<ZVireoAttachedPropertyPropagator *>;  // one per class
+    auto nearest = [](ZObject *from) {
+        Nearest found;
+        for (ZObject *a = from; a; a = ancestorOf(a))
+            for (const auto &[key, obj] : a->attachedObjects()) {
+                if (obj->isBeingDestroyed() || !obj->metaObject()->inherits(&staticMetaObject))
+                    continue;
+                auto *p = static_cast<ZVireoAttachedPropertyPropagator *>(obj);
+                if (!p->m_initialized || p->m_unlinking)
+                    continue;
+                const ZMetaObject *mo = p->metaObject();
+                if (std::none_of(found.begin(), found.end(), [mo](auto *f) { return f->metaObject() == mo; }))
+                    found.push_back(p);
+            }
+        return found;
+    };
+    const Nearest before = nearest(oldAncestor), after = nearest(ancestorOf(object));
+    auto of = [](const Nearest &n, const ZMetaObject *mo) -> ZVireoAttachedPropertyPropagator * {
+        for (auto *p : n)
+            if (p->metaObject() == mo)
+                return p;
+        return nullptr;
+    };
+    std::vector<const ZMetaObject *> classes;
+    for (const Nearest *n : {&before, &after})
+        for (auto *p : *n)
+            if (std::find(classes.begin(), classes.end(), p->metaObject()) == classes.end())
+                classes.push_back(p->metaObject());
+    for (const ZMetaObject *mo : classes) {
+        ZVireoAttachedPropertyPropagator *oldParent = of(before, mo);
+        if (oldParent == of(after, mo))
+            continue;
+        const auto candidates = oldParent ? oldParent->m_attachedChildren : roots();
+        for (auto *c : candidates)
+            if (c->metaObject() == mo && isSameOrDescendant(c->attachedObject(), object))
+                c->setAttachedParent(c->findAttachedParent());
+    }
+}
+
 void ZVireoAttachedPropertyPropagator::setAncestorFunction(AncestorFunction fn)
 {
     g_ancestor = fn ? fn : &defaultAncestor;

@@ -38,8 +38,12 @@ public:
     static void setAncestorFunction(AncestorFunction fn);
     static ZObject *ancestorOf(const ZObject *object);
 
-    // The scene calls this after `object` moved to another place in the tree.
+    // Called after `object` moved to another place in the tree. Without the old place
+    // every propagator is looked at; with it (what ancestorOf(object) gave before the
+    // move) only the children of the nearest propagators above the old and the new
+    // place, and only for the classes whose nearest one changed.
     static void reparented(ZObject *object);
+    static void reparented(ZObject *object, ZObject *oldAncestor);
 
 protected:
     // Links the object into the tree. Called once by subclasses at the end of

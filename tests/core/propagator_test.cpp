@@ -133,3 +133,49 @@ TEST(Propagator, ReparentedSubtreeRelinksItsTopObjects)
     delete w1;
     delete w2;
 }
+
+// Given the old place, only the propagators whose nearest ancestor changed re-link:
+// between styled ancestors, out to no ancestor and in from none; a move under the
+// same styled ancestor touches nobody, and one below a moved propagator keeps it.
+TEST(Propagator, ReparentedWithItsOldPlaceRelinksOnlyWhatChanged)
+{
+    g_hooks.clear();
+    ZObject *w1 = node("w1", nullptr);
+    ZObject *w2 = node("w2", nullptr);
+    ZObject *bare = node("bare", nullptr);
+    ZObject *row = node("row", w1);
+    ZObject *item = node("item", w1);
+    ZObject *inner = node("inner", item);
+    ZObject *leaf = node("leaf", inner);
+    Prop *p1 = attach(w1);
+    Prop *p2 = attach(w2);
+    Prop *pi = attach(inner);
+    Prop *pl = attach(leaf);
+    ASSERT_EQ(pi->attachedParent(), p1);
+    ASSERT_EQ(pl->attachedParent(), pi);
+    auto move = [](ZObject *o, ZObject *to) {
+        ZObject *old = ZVireoAttachedPropertyPropagator::ancestorOf(o);
+        o->setParent(to);
+        ZVireoAttachedPropertyPropagator::reparented(o, old);
+    };
+    g_hooks.clear();
+    move(item, row);  // still under w1
+    EXPECT_TRUE(g_hooks.empty());
+    EXPECT_EQ(pi->attachedParent(), p1);
+    move(item, w2);
+    EXPECT_EQ(pi->attachedParent(), p2);
+    EXPECT_EQ(pl->attachedParent(), pi);
+    EXPECT_TRUE(p1->attachedChildren().empty());
+    move(item, bare);
+    EXPECT_EQ(pi->attachedParent(), nullptr);
+    move(item, w1);
+    EXPECT_EQ(pi->attachedParent(), p1);
+    // The moved object's own propagator is the one that re-links.
+    move(inner, w2);
+    EXPECT_EQ(pi->attachedParent(), p2);
+    EXPECT_EQ(pl->attachedParent(), pi);
+    EXPECT_EQ(g_hooks, (std::vector<std::string>{"inner:w1>w2", "inner:w2>-", "inner:->w1", "inner:w1>w2"}));
+    delete w1;
+    delete w2;
+    delete bare;
+}

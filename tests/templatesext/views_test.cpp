@@ -6,6 +6,8 @@
 #include <zvireotableview.h>
 #include <zvireotext.h>
 
+#include <set>
+
 TEST(TemplatesExtTreeModel, DataAndSetDataByRole)
 {
     ZVireoTreeModel m;
@@ -280,4 +282,178 @@ Item {
     EXPECT_EQ(rect->width(), 150);
     table->clearSelection();
     EXPECT_FALSE(rect->isActive());
+}
+
+// Views that create only what is shown: a tree of 100,000 rows.
+class TemplatesExtLargeTree : public TemplatesExtTest {
+protected:
+    void SetUp() override
+    {
+        TemplatesExtTest::SetUp();
+        root = create(R"(
+Item {
+    id: root
+    width: 400; height: 300
+    property real extra: 0
+    TreeView {
+        id: view
+        width: 300; height: 200
+        delegate: T.TreeViewDelegate {
+            required property int row
+            required property var model
+            implicitWidth: 80 + root.extra; implicitHeight: 20
+            contentItem: Text { text: parent.model.display }
+        }
+    }
+    T.VerticalHeaderView { id: side; syncView: view; height: 200; delegate: Item { implicitWidth: 30; implicitHeight: 20 } }
+}
+)");
+        ASSERT_TRUE(root) << joinedWarnings();
+        view = item<ZVireoTreeView>(root, "view");
+        // 100,000 rows, the first of which has 1,000 children.
+        ZVariantList rows, children;
+        for (int i = 0; i < 1000; ++i)
+            children.push_back(ZVariant("child " + std::to_string(i)));
+        ZVariantMap first;
+        first["display"] = "row 0";
+        first["children"] = children;
+        rows.push_back(ZVariant(first));
+        for (int i = 1; i < 100000; ++i)
+            rows.push_back(ZVariant("row " + std::to_string(i)));
+        model.setColumns(3);
+        model.setRows(rows);
+        zmlSetProperty(view, "model", ZVariant(static_cast<ZObject *>(&model)));
+    }
+    void TearDown() override
+    {
+        if (view)
+            zmlSetProperty(view, "model", ZVariant::null());
+        TemplatesExtTest::TearDown();
+    }
+    std::string cellText(int row, int column)
+    {
+        ZVireoItem *cell = view->itemAtCell(row, column);
+        return cell ? text(cell, "contentItem.text") : std::string("(not loaded)");
+    }
+    ZObject *root = nullptr;
+    ZVireoTreeView *view = nullptr;
+    ZVireoTreeModel model;
+};
+
+TEST_F(TemplatesExtLargeTree, CreatesTheRowsInViewAndReusesThemWhenScrolling)
+{
+    ASSERT_EQ(view->rows(), 100000);
+    // 200 pixels of 20-pixel rows, and two rows beyond the edge: 12 rows of 3 cells.
+    EXPECT_EQ(view->loadedCellCount(), 12 * 3);
+    EXPECT_EQ(view->createdCellCount(), 12 * 3);
+    EXPECT_EQ(view->contentHeight(), 100000 * 20);
+    EXPECT_EQ(cellText(9, 0), "row 9");
+    EXPECT_EQ(view->itemAtCell(20, 0), nullptr);
+    auto *side = item<ZVireoHeaderView>(root, "side");
+    EXPECT_EQ(side->rows(), 100000);
+    EXPECT_LE(side->createdCellCount(), 12);
+    // Scrolling far: the cells of the old rows serve the new ones.
+    for (double y : {20.0, 40.0, 1000000.0, 1999800.0}) {
+        view->setContentY(y);
+        EXPECT_LE(view->createdCellCount(), 2 * 12 * 3) << y;
+    }
+    EXPECT_EQ(view->contentY(), 1999800);
+    EXPECT_EQ(cellText(99999, 2), "");
+    EXPECT_EQ(cellText(99995, 0), "row 99995");
+    ASSERT_TRUE(view->itemAtCell(99999, 0) && side->itemAtCell(99999, 0));
+    EXPECT_EQ(view->itemAtCell(99999, 0)->y(), 99999 * 20);
+    EXPECT_EQ(side->itemAtCell(99999, 0)->y(), 99999 * 20);  // the header follows
+    EXPECT_EQ(side->contentY(), view->contentY());
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
+TEST_F(TemplatesExtLargeTree, ExpandAndCollapseTouchOnlyTheRowsThatChange)
+{
+    ZVireoItem *top = view->itemAtCell(0, 0);
+    const int created = view->createdCellCount();
+    view->expand(0);
+    EXPECT_EQ(view->rows(), 101000);
+    EXPECT_EQ(view->itemAtCell(0, 0), top);  // the row above keeps its cell
+    EXPECT_EQ(cellText(1, 0), "child 0");
+    EXPECT_EQ(cellText(9, 0), "child 8");
+    EXPECT_EQ(view->depth(1), 1);
+    EXPECT_EQ(view->depth(1001), 0);
+    EXPECT_LE(view->createdCellCount(), 2 * created);
+    // Rows pushed out of view gave their cells to the new ones.
+    EXPECT_EQ(view->itemAtCell(1003, 1), nullptr);
+    view->positionViewAtRow(1003);
+    EXPECT_EQ(cellText(1003, 0), "row 3");
+    view->setContentY(0);
+    top = view->itemAtCell(0, 0);
+    view->collapse(0);
+    EXPECT_EQ(view->rows(), 100000);
+    EXPECT_EQ(view->itemAtCell(0, 0), top);
+    EXPECT_EQ(cellText(3, 1), "");
+    EXPECT_EQ(cellText(3, 0), "row 3");
+    EXPECT_LE(view->createdCellCount(), 2 * created);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
+TEST_F(TemplatesExtLargeTree, ASizeChangeOfTheCellsLaysOutOncePerFrame)
+{
+    const int before = view->layoutCount();
+    // Every loaded cell changes its implicit width: one layout on the next frame.
+    zmlSetProperty(root, "extra", 20);
+    EXPECT_EQ(view->layoutCount(), before);
+    advance(16);
+    EXPECT_EQ(view->layoutCount(), before + 1);
+    EXPECT_EQ(view->itemAtCell(0, 1)->width(), 100);
+    EXPECT_EQ(view->itemAtCell(0, 1)->x(), 100);
+    // Asking for the geometry lays out at once.
+    zmlSetProperty(root, "extra", 0);
+    EXPECT_EQ(view->columnWidth(1), 80);
+    EXPECT_EQ(view->layoutCount(), before + 2);
+    advance(16);
+    EXPECT_EQ(view->layoutCount(), before + 2);
+}
+
+TEST_F(TemplatesExtLargeTree, InsertionAndRemovalTouchOnlyTheRowsThatChange)
+{
+    ZVireoItem *top = view->itemAtCell(0, 0);
+    ASSERT_TRUE(model.insertRows(2, {ZVariant("new a"), ZVariant("new b")}, ZVariant()));
+    EXPECT_EQ(view->rows(), 100002);
+    EXPECT_EQ(view->itemAtCell(0, 0), top);
+    EXPECT_EQ(cellText(2, 0), "new a");
+    EXPECT_EQ(cellText(4, 0), "row 2");
+    // Children of an expanded row: the rows below move, the rest stay.
+    view->expand(0);
+    const ZVariant first = model.index(0, 0).toVariant();
+    ASSERT_TRUE(model.insertRows(1, {ZVariant("child new")}, first));
+    EXPECT_EQ(view->rows(), 100002 + 1001);
+    EXPECT_EQ(cellText(1, 0), "child 0");
+    EXPECT_EQ(cellText(2, 0), "child new");
+    EXPECT_EQ(cellText(3, 0), "child 1");
+    EXPECT_EQ(view->depth(2), 1);
+    ASSERT_TRUE(model.removeRows(0, 500, first));
+    EXPECT_EQ(view->rows(), 100002 + 501);
+    EXPECT_EQ(cellText(1, 0), "child 499");
+    EXPECT_EQ(view->itemAtCell(0, 0), top);
+    // Rows of a collapsed parent change nothing shown; the top level moves up.
+    view->collapse(0);
+    ASSERT_TRUE(model.removeRows(0, 3, ZVariant()));
+    EXPECT_EQ(view->rows(), 99999);
+    EXPECT_EQ(cellText(0, 0), "new b");
+    view->expand(2);  // a leaf: nothing
+    EXPECT_EQ(view->rows(), 99999);
+    // Out of range: refused with a warning, nothing changes.
+    EXPECT_FALSE(model.removeRows(99998, 5, ZVariant()));
+    EXPECT_FALSE(model.insertRows(-1, {ZVariant("x")}, ZVariant()));
+    EXPECT_TRUE(warned("removeRows: no rows 99998 to 100002"));
+    EXPECT_EQ(view->rows(), 99999);
+    EXPECT_LE(view->createdCellCount(), 2 * 12 * 3);
+    // A reset loads again with the cells the view has.
+    std::set<ZVireoItem *> before;
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 3; ++c)
+            before.insert(view->itemAtCell(r, c));
+    model.setRows({ZVariant("only")});
+    EXPECT_EQ(view->rows(), 1);
+    EXPECT_EQ(cellText(0, 0), "only");
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(before.count(view->itemAtCell(0, c))) << c;
 }
