@@ -1,8 +1,8 @@
 // `T.ComboBox`: a current entry of a model, chosen from a pop-up list.
 //
 // Entries: `model` is a count, a list (of values, or of maps/objects whose member
-// `textRole` names the text) or one object. `delegateModel` creates one `delegate`
-// instance per entry with the required `model` (the entry's data: the entry itself
+// `textRole` names the text) or one object. `delegateModel` creates a `delegate`
+// instance for each entry its view shows, with the required `model` (the entry's data: the entry itself
 // when it is a map or an object, else a map with `index` and `modelData`; for a map it
 // also holds the entry's text under the empty name) and `index`.
 // `currentIndex` is -1 without entries; a document's model starts at 0 unless the
