@@ -10,6 +10,8 @@
 // The interpreted case reads a copy of ItemDelegate.zml beside the application
 // document: a document beside the application is found first, and its file URL is
 // none the unit registry answers for.
+#include "benchsupport.h"
+
 #include <zglobal.h>
 #include <zmlengine.h>
 
@@ -17,14 +19,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <malloc.h>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace verdantbench;
 
 std::string app(long rows)
 {
@@ -52,35 +53,9 @@ Item {
 
 std::filesystem::path appDirectory(bool interpreted, long rows)
 {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("verdant-delegates-bench-") +
-                                                         (interpreted ? "text-" : "units-") + std::to_string(rows) +
-                                                         "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "App.zml") << app(rows);
-    if (interpreted)
-        std::filesystem::copy_file(std::filesystem::path(VERDANT_CONTROLS_DIR) / "ItemDelegate.zml",
-                                   dir / "ItemDelegate.zml", std::filesystem::copy_options::overwrite_existing);
-    return dir;
-}
-
-struct Quiet {
-    ZMessageHandler old = zInstallMessageHandler([](const std::string &) {});
-    ZZmlMessageHandler oldZml = zmlInstallMessageHandler([](const ZObject *, const std::string &) {});
-    ~Quiet()
-    {
-        zInstallMessageHandler(old);
-        zmlInstallMessageHandler(oldZml);
-    }
-};
-
-ZObject *findList(ZObject *o)
-{
-    if (o->objectName() == "list")
-        return o;
-    for (ZObject *c : o->children())
-        if (ZObject *l = findList(c))
-            return l;
-    return nullptr;
+    return verdantbench::appDirectory(
+        std::string("delegates-bench-") + (interpreted ? "text-" : "units-") + std::to_string(rows), app(rows),
+        interpreted, {"ItemDelegate.zml"});
 }
 
 void create(benchmark::State &state, bool interpreted)
@@ -88,28 +63,8 @@ void create(benchmark::State &state, bool interpreted)
     Quiet quiet;
     const long rows = state.range(0);
     const auto dir = appDirectory(interpreted, rows);
-    ZZmlEngine engine;
-    engine.addImportPath(VERDANT_IMPORT_PATH);
-    ZZmlComponent *component = engine.loadComponent((dir / "App.zml").string());
-    if (!component->isReady()) {
-        state.SkipWithError(component->errorString().c_str());
-        return;
-    }
-    std::size_t bytes = 0, rounds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine.clearComponentCache();  // each round loads the delegate's document again
-        component = engine.loadComponent((dir / "App.zml").string());
-        const std::size_t before = mallinfo2().uordblks;
-        state.ResumeTiming();
-        ZObject *root = component->create();
-        state.PauseTiming();
-        bytes += mallinfo2().uordblks - before;
-        ++rounds;
-        delete root;
-        state.ResumeTiming();
-    }
-    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(rounds);
+    if (const std::optional<double> bytes = createEachRound(state, dir))
+        state.counters["bytes"] = *bytes;
     std::filesystem::remove_all(dir);
 }
 
@@ -120,11 +75,8 @@ void onList(benchmark::State &state, bool interpreted, Step step)
     Quiet quiet;
     const long rows = state.range(0);
     const auto dir = appDirectory(interpreted, rows);
-    ZZmlEngine engine;
-    engine.addImportPath(VERDANT_IMPORT_PATH);
-    ZZmlComponent *component = engine.loadComponent((dir / "App.zml").string());
-    std::unique_ptr<ZObject> root(component->isReady() ? component->create() : nullptr);
-    ZObject *list = root ? findList(root.get()) : nullptr;
+    CreatedApp created(dir);
+    ZObject *list = created.root ? findNamed(created.root.get(), "list") : nullptr;
     if (!list) {
         state.SkipWithError("the application was not created");
         return;
@@ -132,9 +84,9 @@ void onList(benchmark::State &state, bool interpreted, Step step)
     int flip = 0;
     for (auto _ : state) {
         flip = 1 - flip;
-        step(root.get(), list, flip);
+        step(created.root.get(), list, flip);
     }
-    root.reset();
+    created.root.reset();
     std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,8 @@
 // The interpreted case reads copies of the menu's documents beside the application
 // document: a document beside the application is found first, and its file URL is
 // none the unit registry answers for.
+#include "benchsupport.h"
+
 #include <zglobal.h>
 #include <zmlengine.h>
 #include <zvireodriver.h>
@@ -13,11 +15,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 namespace {
+
+using namespace verdantbench;
 
 constexpr int kEntries = 50;
 
@@ -33,51 +35,20 @@ std::string application()
 
 std::filesystem::path appDirectory(bool interpreted)
 {
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string("verdant-menu-bench-") + (interpreted ? "text-" : "units-") + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "App.zml") << application();
-    if (interpreted)
-        for (const char *doc : {"Menu.zml", "MenuItem.zml", "ScrollIndicator.zml"})
-            std::filesystem::copy_file(std::filesystem::path(VERDANT_CONTROLS_DIR) / doc, dir / doc,
-                                       std::filesystem::copy_options::overwrite_existing);
-    return dir;
-}
-
-struct Quiet {
-    ZMessageHandler old = zInstallMessageHandler([](const std::string &) {});
-    ZZmlMessageHandler oldZml = zmlInstallMessageHandler([](const ZObject *, const std::string &) {});
-    ~Quiet()
-    {
-        zInstallMessageHandler(old);
-        zmlInstallMessageHandler(oldZml);
-    }
-};
-
-ZVireoPopup *findMenu(ZObject *o)
-{
-    if (o->objectName() == "menu")
-        return zobject_cast<ZVireoPopup>(o);
-    for (ZObject *c : o->children())
-        if (ZVireoPopup *m = findMenu(c))
-            return m;
-    return nullptr;
+    return verdantbench::appDirectory(interpreted ? "menu-bench-text" : "menu-bench-units", application(),
+                                      interpreted, {"Menu.zml", "MenuItem.zml", "ScrollIndicator.zml"});
 }
 
 void openMenu(benchmark::State &state, bool interpreted)
 {
     Quiet quiet;
-    const auto dir = appDirectory(interpreted);
-    ZZmlEngine engine;
-    engine.addImportPath(VERDANT_IMPORT_PATH);
-    ZZmlComponent *app = engine.loadComponent((dir / "App.zml").string());
-    std::unique_ptr<ZObject> root(app->isReady() ? app->create() : nullptr);
-    ZVireoPopup *menu = root ? findMenu(root.get()) : nullptr;
+    CreatedApp app(appDirectory(interpreted));
+    ZVireoPopup *menu = app.root ? zobject_cast<ZVireoPopup>(findNamed(app.root.get(), "menu")) : nullptr;
     if (!menu) {
         state.SkipWithError("the application was not created");
         return;
     }
-    ZVireoControlDriver driver(root.get());
+    ZVireoControlDriver driver(app.root.get());
     for (auto _ : state) {
         menu->open();
         for (int t = 0; t < 224; t += 16)

@@ -5,17 +5,19 @@
 // The interpreted case reads a copy of Slider.zml beside the application document:
 // a document beside the application is found first, and its file URL is none the
 // unit registry answers for.
+#include "benchsupport.h"
+
 #include <zglobal.h>
 #include <zmlengine.h>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <malloc.h>
 #include <string>
 
 namespace {
+
+using namespace verdantbench;
 
 std::string app(bool discrete)
 {
@@ -36,59 +38,18 @@ Item {
 
 std::filesystem::path appDirectory(bool interpreted, bool discrete)
 {
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string("verdant-sliders-bench-") + (interpreted ? "text-" : "units-") +
-                (discrete ? "discrete-" : "plain-") + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "App.zml") << app(discrete);
-    if (interpreted)
-        std::filesystem::copy_file(std::filesystem::path(VERDANT_CONTROLS_DIR) / "Slider.zml", dir / "Slider.zml",
-                                   std::filesystem::copy_options::overwrite_existing);
-    return dir;
+    return verdantbench::appDirectory(std::string("sliders-bench-") + (interpreted ? "text-" : "units-") +
+                                          (discrete ? "discrete" : "plain"),
+                                      app(discrete), interpreted, {"Slider.zml"});
 }
-
-struct Quiet {
-    ZMessageHandler old = zInstallMessageHandler([](const std::string &) {});
-    ZZmlMessageHandler oldZml = zmlInstallMessageHandler([](const ZObject *, const std::string &) {});
-    ~Quiet()
-    {
-        zInstallMessageHandler(old);
-        zmlInstallMessageHandler(oldZml);
-    }
-};
 
 void createSliders(benchmark::State &state, bool interpreted)
 {
     Quiet quiet;
     const bool discrete = state.range(0) != 0;
-    const auto dir = appDirectory(interpreted, discrete);
-    ZZmlEngine engine;
-    engine.addImportPath(VERDANT_IMPORT_PATH);
-    ZZmlComponent *component = engine.loadComponent((dir / "App.zml").string());
-    if (!component->isReady()) {
-        state.SkipWithError(component->errorString().c_str());
-        return;
-    }
-    std::size_t bytes = 0, rounds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine.clearComponentCache();  // each round loads the Slider document again
-        component = engine.loadComponent((dir / "App.zml").string());
-        const std::size_t before = mallinfo2().uordblks;
-        state.ResumeTiming();
-        ZObject *root = component->create();
-        state.PauseTiming();
-        if (!root) {
-            state.SkipWithError("the application was not created");
-            break;
-        }
-        bytes += mallinfo2().uordblks - before;
-        ++rounds;
-        delete root;
-        state.ResumeTiming();
-    }
-    if (rounds)
-        state.counters["bytes_per_slider"] = static_cast<double>(bytes) / static_cast<double>(rounds) / 1000.0;
+    const std::optional<double> bytes = createEachRound(state, appDirectory(interpreted, discrete));
+    if (bytes)
+        state.counters["bytes_per_slider"] = *bytes / 1000.0;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
 }
 

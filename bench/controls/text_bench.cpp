@@ -9,6 +9,8 @@
 // Creating: 1,000 TextFields in a window from the compiled units and from the
 // document text (a copy of TextField.zml beside the application, which the unit
 // registry does not answer for), with the memory each field takes.
+#include "benchsupport.h"
+
 #include <zglobal.h>
 #include <zmlengine.h>
 #include <zvireoscenedriver.h>
@@ -16,34 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <malloc.h>
-#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
-struct Quiet {
-    ZMessageHandler old = zInstallMessageHandler([](const std::string &) {});
-    ZZmlMessageHandler oldZml = zmlInstallMessageHandler([](const ZObject *, const std::string &) {});
-    ~Quiet()
-    {
-        zInstallMessageHandler(old);
-        zmlInstallMessageHandler(oldZml);
-    }
-};
-
-std::filesystem::path appDirectory(const std::string &name, const std::string &source, const char *copyDocument)
-{
-    auto dir = std::filesystem::temp_directory_path() / ("verdant-bench-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "App.zml") << source;
-    if (copyDocument)
-        std::filesystem::copy_file(std::filesystem::path(VERDANT_CONTROLS_DIR) / copyDocument, dir / copyDocument,
-                                   std::filesystem::copy_options::overwrite_existing);
-    return dir;
-}
+using namespace verdantbench;
 
 // ---------------------------------------------------------------------------
 // Typing
@@ -63,19 +43,12 @@ enum class Start { Empty, Lines, OneLine };
 void typeIntoArea(benchmark::State &state, Start start, bool middle)
 {
     Quiet quiet;
-    const auto dir = appDirectory("area", kAreaApp, nullptr);
-    ZZmlEngine engine;
-    engine.addImportPath(VERDANT_IMPORT_PATH);
-    ZZmlComponent *app = engine.loadComponent((dir / "App.zml").string());
-    std::unique_ptr<ZObject> root(app->isReady() ? app->create() : nullptr);
-    if (!root) {
+    CreatedApp app(appDirectory("bench-area", kAreaApp));
+    if (!app.root) {
         state.SkipWithError("the application was not created");
         return;
     }
-    ZVireoTextInput *area = nullptr;
-    for (ZObject *c : root->children())
-        if (c->objectName() == "area")
-            area = zobject_cast<ZVireoTextInput>(c);
+    auto *area = zobject_cast<ZVireoTextInput>(findNamed(app.root.get(), "area"));
     if (!area) {
         state.SkipWithError("no text area");
         return;
@@ -87,7 +60,7 @@ void typeIntoArea(benchmark::State &state, Start start, bool middle)
     } else if (start == Start::OneLine) {
         initial = std::string(100000, 'x');
     }
-    ZVireoSceneDriver driver(root.get());
+    ZVireoSceneDriver driver(app.root.get());
     driver.focus(area, ZVireo::MouseFocusReason);
     const int at = middle ? static_cast<int>(initial.size() / 2) : static_cast<int>(initial.size());
     for (auto _ : state) {
@@ -143,30 +116,12 @@ Item {
 void createFields(benchmark::State &state, bool interpreted)
 {
     Quiet quiet;
-    const auto dir = appDirectory(interpreted ? "fields-text" : "fields-units", kFieldsApp,
-                                  interpreted ? "TextField.zml" : nullptr);
-    ZZmlEngine engine;
-    engine.addImportPath(VERDANT_IMPORT_PATH);
-    ZZmlComponent *app = engine.loadComponent((dir / "App.zml").string());
-    if (!app->isReady()) {
-        state.SkipWithError(app->errorString().c_str());
+    const std::optional<double> bytes = createEachRound(
+        state, appDirectory(interpreted ? "bench-fields-text" : "bench-fields-units", kFieldsApp, interpreted,
+                            {"TextField.zml"}));
+    if (!bytes)
         return;
-    }
-    std::size_t bytes = 0, rounds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine.clearComponentCache();  // each round loads the TextField document again
-        app = engine.loadComponent((dir / "App.zml").string());
-        const std::size_t before = mallinfo2().uordblks;
-        state.ResumeTiming();
-        ZObject *root = app->create();
-        state.PauseTiming();
-        bytes += mallinfo2().uordblks - before;
-        ++rounds;
-        delete root;
-        state.ResumeTiming();
-    }
-    state.counters["bytes_per_field"] = static_cast<double>(bytes) / static_cast<double>(rounds) / 1000.0;
+    state.counters["bytes_per_field"] = *bytes / 1000.0;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
 }
 

@@ -7,19 +7,19 @@
 // The interpreted case reads a copy of Tumbler.zml beside the application document:
 // a document beside the application is found first, and its file URL is none the
 // unit registry answers for.
+#include "benchsupport.h"
+
 #include <zglobal.h>
 #include <zmlengine.h>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <malloc.h>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
+
+using namespace verdantbench;
 
 std::string app(int entries)
 {
@@ -30,63 +30,15 @@ std::string app(int entries)
 
 std::filesystem::path appDirectory(int entries, bool interpreted)
 {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("verdant-tumbler-bench-" + std::to_string(entries) + (interpreted ? "-text-" : "-units-") +
-                std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "App.zml") << app(entries);
-    if (interpreted)
-        std::filesystem::copy_file(std::filesystem::path(VERDANT_CONTROLS_DIR) / "Tumbler.zml", dir / "Tumbler.zml",
-                                   std::filesystem::copy_options::overwrite_existing);
-    return dir;
-}
-
-struct Quiet {
-    ZMessageHandler old = zInstallMessageHandler([](const std::string &) {});
-    ZZmlMessageHandler oldZml = zmlInstallMessageHandler([](const ZObject *, const std::string &) {});
-    ~Quiet()
-    {
-        zInstallMessageHandler(old);
-        zmlInstallMessageHandler(oldZml);
-    }
-};
-
-ZObject *findNamed(ZObject *o, const std::string &name)
-{
-    if (o->objectName() == name)
-        return o;
-    for (ZObject *c : o->children())
-        if (ZObject *f = findNamed(c, name))
-            return f;
-    return nullptr;
+    return verdantbench::appDirectory("tumbler-bench-" + std::to_string(entries) + (interpreted ? "-text" : "-units"),
+                                      app(entries), interpreted, {"Tumbler.zml"});
 }
 
 void createTumbler(benchmark::State &state, bool interpreted)
 {
     Quiet quiet;
-    const auto dir = appDirectory(1000, interpreted);
-    ZZmlEngine engine;
-    engine.addImportPath(VERDANT_IMPORT_PATH);
-    ZZmlComponent *component = engine.loadComponent((dir / "App.zml").string());
-    if (!component->isReady()) {
-        state.SkipWithError(component->errorString().c_str());
-        return;
-    }
-    std::size_t bytes = 0, rounds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine.clearComponentCache();  // each round loads the Tumbler document again
-        component = engine.loadComponent((dir / "App.zml").string());
-        const std::size_t before = mallinfo2().uordblks;
-        state.ResumeTiming();
-        ZObject *root = component->create();
-        state.PauseTiming();
-        bytes += mallinfo2().uordblks - before;
-        ++rounds;
-        delete root;
-        state.ResumeTiming();
-    }
-    state.counters["bytes_per_tumbler"] = static_cast<double>(bytes) / static_cast<double>(rounds);
+    if (const std::optional<double> bytes = createEachRound(state, appDirectory(1000, interpreted)))
+        state.counters["bytes_per_tumbler"] = *bytes;
 }
 
 void BM_Create1000EntryTumblerFromUnit(benchmark::State &state)
@@ -108,12 +60,8 @@ void BM_TumblerStep(benchmark::State &state)
     Quiet quiet;
     const int entries = static_cast<int>(state.range(0));
     const double step = static_cast<double>(state.range(1)) / 4;
-    const auto dir = appDirectory(entries, false);
-    ZZmlEngine engine;
-    engine.addImportPath(VERDANT_IMPORT_PATH);
-    ZZmlComponent *component = engine.loadComponent((dir / "App.zml").string());
-    std::unique_ptr<ZObject> root(component->isReady() ? component->create() : nullptr);
-    ZObject *wheel = root ? findNamed(root.get(), "wheel") : nullptr;
+    CreatedApp created(appDirectory(entries, false));
+    ZObject *wheel = created.root ? findNamed(created.root.get(), "wheel") : nullptr;
     ZObject *view = wheel ? zmlProperty(wheel, "contentItem").toObject() : nullptr;
     if (!view) {
         state.SkipWithError("the tumbler was not created");

@@ -5,6 +5,8 @@
 //
 // Compiled or interpreted is the process's choice: run it once as it is and once
 // with ZML_DISABLE_UNIT_CACHE=1 (the label says which).
+#include "benchsupport.h"
+
 #include <zglobal.h>
 #include <zmlengine.h>
 #include <zvireoitemmodel.h>
@@ -13,14 +15,14 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
+
+using namespace verdantbench;
 
 const char *kApp = R"(import ZuVireo
 import ZuVireo.Controls.Verdant
@@ -49,16 +51,6 @@ const char *label()
     return zgetenv("ZML_DISABLE_UNIT_CACHE").isEmpty() ? "compiled" : "interpreted";
 }
 
-struct Quiet {
-    ZMessageHandler old = zInstallMessageHandler([](const std::string &) {});
-    ZZmlMessageHandler oldZml = zmlInstallMessageHandler([](const ZObject *, const std::string &) {});
-    ~Quiet()
-    {
-        zInstallMessageHandler(old);
-        zmlInstallMessageHandler(oldZml);
-    }
-};
-
 // The models, built once per size: the first row has 1,000 children.
 ZVireoTreeModel *treeModel(int rows)
 {
@@ -85,9 +77,7 @@ class App {
 public:
     App()
     {
-        dir = std::filesystem::temp_directory_path() / ("verdant-views-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "App.zml") << kApp;
+        dir = appDirectory("views-bench", kApp);
         engine.addImportPath(VERDANT_IMPORT_PATH);
         component = engine.loadComponent((dir / "App.zml").string());
     }
@@ -113,6 +103,15 @@ public:
     std::filesystem::path dir;
     ZZmlEngine engine;
     ZZmlComponent *component = nullptr;
+};
+
+// The application created once with a model of `rows`, for the benchmarks that time
+// work on its view; `view` is null when it was not created.
+struct CreatedView {
+    explicit CreatedView(int rows) : root(app.create(rows)), view(root ? App::view(root.get()) : nullptr) {}
+    App app;
+    std::unique_ptr<ZObject> root;
+    ZVireoTreeView *view;
 };
 
 void BM_TreeCreate(benchmark::State &state)
@@ -146,10 +145,8 @@ void BM_TreeCreate(benchmark::State &state)
 void BM_TreeExpand1000Children(benchmark::State &state)
 {
     Quiet quiet;
-    const int rows = static_cast<int>(state.range(0));
-    App app;
-    std::unique_ptr<ZObject> root(app.create(rows));
-    ZVireoTreeView *view = root ? App::view(root.get()) : nullptr;
+    CreatedView created(static_cast<int>(state.range(0)));
+    ZVireoTreeView *view = created.view;
     if (!view) {
         state.SkipWithError("the application was not created");
         return;
@@ -167,10 +164,8 @@ void BM_TreeExpand1000Children(benchmark::State &state)
 void BM_TreeScrollStep(benchmark::State &state)
 {
     Quiet quiet;
-    const int rows = static_cast<int>(state.range(0));
-    App app;
-    std::unique_ptr<ZObject> root(app.create(rows));
-    ZVireoTreeView *view = root ? App::view(root.get()) : nullptr;
+    CreatedView created(static_cast<int>(state.range(0)));
+    ZVireoTreeView *view = created.view;
     if (!view) {
         state.SkipWithError("the application was not created");
         return;

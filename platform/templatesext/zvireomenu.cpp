@@ -641,7 +641,9 @@ void ZVireoMenu::reposition()
     ZVireoPopup::reposition();
 }
 
-ZVireoMenuItem *ZVireoMenu::createActionItem(ZVireoAction *action)
+// An entry made by the delegate; null (with a warning naming `what` when the delegate
+// makes something else) when there is none.
+ZVireoMenuItem *ZVireoMenu::createDelegateItem(const std::string &what)
 {
     ZZmlComponent *c = m_delegate.data();
     if (!c || !c->isReady())
@@ -649,12 +651,18 @@ ZVireoMenuItem *ZVireoMenu::createActionItem(ZVireoAction *action)
     ZObject *o = c->create(this);
     auto *item = zobject_cast<ZVireoMenuItem>(o);
     if (!item) {
-        zmlWarning(this, "Menu: the delegate does not create a MenuItem; the action \"" + action->text() +
-                             "\" has no entry");
+        zmlWarning(this, "Menu: the delegate does not create a MenuItem; " + what + " has no entry");
         delete o;
         return nullptr;
     }
-    item->setAction(action);
+    return item;
+}
+
+ZVireoMenuItem *ZVireoMenu::createActionItem(ZVireoAction *action)
+{
+    ZVireoMenuItem *item = createDelegateItem("the action \"" + action->text() + "\"");
+    if (item)
+        item->setAction(action);
     return item;
 }
 
@@ -696,17 +704,9 @@ ZVireoAction *ZVireoMenu::actionAt(int index) const
 
 ZVireoMenuItem *ZVireoMenu::createSubMenuItem(ZVireoMenu *menu)
 {
-    ZZmlComponent *c = m_delegate.data();
-    if (!c || !c->isReady())
+    ZVireoMenuItem *item = createDelegateItem("the sub-menu \"" + menu->title() + "\"");
+    if (!item)
         return nullptr;
-    ZObject *o = c->create(this);
-    auto *item = zobject_cast<ZVireoMenuItem>(o);
-    if (!item) {
-        zmlWarning(this, "Menu: the delegate does not create a MenuItem; the sub-menu \"" + menu->title() +
-                             "\" has no entry");
-        delete o;
-        return nullptr;
-    }
     item->setText(menu->title());
     item->setSubMenu(menu);
     zvConnect(menu, ZVireoMenu::TitleChanged, item, [item, p = ZPointer<ZVireoMenu>(menu)](ZVariant **) {

@@ -190,6 +190,7 @@ private:
     void moveCurrent(int from, int step);
     void showCurrent();
     void openSubMenuByKey(ZVireoMenuItem *item);
+    ZVireoMenuItem *createDelegateItem(const std::string &what);
     ZVireoMenuItem *createActionItem(ZVireoAction *action);
     void watchItem(ZVireoItem *item);
     void itemHovered(ZVireoItem *item);

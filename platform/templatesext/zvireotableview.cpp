@@ -915,14 +915,20 @@ void ZVireoTableView::scheduleLayout()
     if (m_building || m_filling || m_layingOut)
         return;
     m_layoutPending = true;
-    if (m_frame && m_frame->isRunning())
+    onNextTick(m_frame, &ZVireoTableView::forceLayout);
+}
+
+// Calls `call` on the next tick of the clock, unless `run` already waits for one.
+void ZVireoTableView::onNextTick(std::shared_ptr<ZVireoAnimationRun> &run, void (ZVireoTableView::*call)())
+{
+    if (run && run->isRunning())
         return;
-    m_frame = ZVireoAnimationRun::start(
+    run = ZVireoAnimationRun::start(
         this,
-        [this](double t) {
+        [this, call](double t) {
             if (t <= 0)
                 return -1.0;
-            forceLayout();
+            (this->*call)();
             return t;
         },
         [](bool) {});
@@ -1311,16 +1317,7 @@ void ZVireoTableView::closeEditor()
     // Hidden now, destroyed on the next tick of the clock (or at the next edit).
     editor->setVisible(false);
     m_closedEditors.emplace_back(editor);
-    if (!m_disposal || !m_disposal->isRunning())
-        m_disposal = ZVireoAnimationRun::start(
-            this,
-            [this](double t) {
-                if (t <= 0)
-                    return -1.0;
-                disposeClosedEditors();
-                return t;
-            },
-            [](bool) {});
+    onNextTick(m_disposal, &ZVireoTableView::disposeClosedEditors);
     if (hadFocus || editor->hasActiveFocus())
         forceActiveFocus(ZVireo::OtherFocusReason);
     zvNotify(this, EditingChanged);

@@ -277,6 +277,7 @@ private:
     std::vector<ZPointer<ZVireoItem>> m_closedEditors;
     std::shared_ptr<ZVireoAnimationRun> m_disposal, m_frame;
     void disposeClosedEditors();
+    void onNextTick(std::shared_ptr<ZVireoAnimationRun> &run, void (ZVireoTableView::*call)());
     int m_editRow = -1, m_editColumn = -1;
     bool m_building = false, m_layingOut = false, m_layoutPending = false, m_filling = false;
     int m_layoutCount = 0;
