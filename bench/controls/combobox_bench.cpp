@@ -11,10 +11,11 @@
 #include <zmlengine.h>
 #include <zvireodriver.h>
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -33,26 +34,11 @@ ApplicationWindow {
 
 std::filesystem::path appDirectory(bool interpreted)
 {
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string("verdant-combo-bench-") + (interpreted ? "text-" : "units-") + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "App.zml") << kApp;
-    if (interpreted)
-        for (const char *doc : {"ApplicationWindow.zml", "ComboBox.zml", "MenuItem.zml", "ScrollIndicator.zml"})
-            std::filesystem::copy_file(std::filesystem::path(VERDANT_CONTROLS_DIR) / doc, dir / doc,
-                                       std::filesystem::copy_options::overwrite_existing);
-    return dir;
+    return verdantbench::appDirectory(std::string("combo-bench-") + (interpreted ? "text" : "units"), kApp, interpreted,
+                                      {"ApplicationWindow.zml", "ComboBox.zml", "MenuItem.zml", "ScrollIndicator.zml"});
 }
 
-struct Quiet {
-    ZMessageHandler old = zInstallMessageHandler([](const std::string &) {});
-    ZZmlMessageHandler oldZml = zmlInstallMessageHandler([](const ZObject *, const std::string &) {});
-    ~Quiet()
-    {
-        zInstallMessageHandler(old);
-        zmlInstallMessageHandler(oldZml);
-    }
-};
+using verdantbench::Quiet;
 
 ZVariantList texts(int n, const char *prefix)
 {
