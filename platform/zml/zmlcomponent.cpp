@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace ZZmlInternal {
 
@@ -633,14 +634,12 @@ private:
         if (it == outer.doc->shapes.end()) {
             std::vector<ZDynamicMetaObject::Property> props;
             std::string defaultName;
+            std::unordered_set<std::string> names;
             for (const Layer &l : layers)
                 for (const zml::Member &m : l.def->members) {
                     if (m.kind != zml::MemberKind::Property)
                         continue;
-                    bool dup = false;
-                    for (const auto &p : props)
-                        dup = dup || p.name == m.path[0];
-                    if (dup) {
+                    if (!names.insert(m.path[0]).second) {
                         error(l.doc.get(), m.loc, "Duplicate property name \"" + m.path[0] + "\"");
                         continue;
                     }

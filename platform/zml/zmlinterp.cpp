@@ -2,6 +2,7 @@
 // docs/ZML.md: double arithmetic, strict and loose equality, operands returned by
 // && || ??, optional chaining, `as`, truthiness, the Math / Number / Zu built-ins.
 #include "zmlprivate_p.h"
+#include "zmlparser.h"
 
 #include <zcolor.h>
 #include <zglobal.h>
@@ -362,7 +363,7 @@ private:
 public:
     Status eval(const Expr &e, ZVariant &out)
     {
-        if (++m_depth > 1000) {
+        if (++m_depth > zml::MaxNesting) {
             --m_depth;
             return failS(e, "RangeError: expression too deep");
         }

@@ -166,3 +166,26 @@ Item {
     EXPECT_FALSE(zmlSetProperty(root, "count", std::nan("")));
     EXPECT_EQ(root->property("count"), ZVariant(3));
 }
+
+// The deepest expression a document may hold is evaluated (the evaluator's frames fit
+// within the nesting limit, under the sanitizers too), and so is the runner's.
+TEST_F(ZmlExpressions, DeepestExpressionsEvaluate)
+{
+    std::string chain = "1";
+    for (int i = 0; i < 253; ++i)
+        chain += "+1";
+    std::string nested;
+    for (int i = 0; i < 252; ++i)
+        nested += "Math.max(0, ";
+    nested += "7" + std::string(252, ')');
+    ZObject *root = create("import Test.Items\nItem {\n    property real sum: " + chain +
+                           "\n    property real deep: " + nested + "\n}\n");
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(zmlProperty(root, "sum").toDouble(), 254);
+    EXPECT_EQ(zmlProperty(root, "deep").toDouble(), 7);
+    std::string err;
+    EXPECT_EQ(eval(root, chain + "+1", &err).toDouble(), 255) << err;
+    EXPECT_TRUE(eval(root, chain + "+1+1+1", &err).isUndefined());
+    EXPECT_NE(err.find("Nesting too deep"), std::string::npos) << err;
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
