@@ -437,7 +437,7 @@ const char *const kSlotNames[4] = {"primary", "accent", "foreground", "backgroun
 
 std::string unknownValue(const char *name, const std::string &value)
 {
-    return std::string("unknown Verdant.") + name + " value: " + value;
+    return std::string("unknown Verdant.") + name + " value: " + zQuotedExcerpt(value);
 }
 
 }  // namespace
@@ -1107,7 +1107,7 @@ void ZVireoVerdantStyle::initGlobals()
 
     auto warn = [](const char *what, const ZByteArray &raw) {
         if (!raw.isEmpty())
-            zWarning(std::string("Verdant: unknown ") + what + " value: " + raw.toStdString());
+            zWarning(std::string("Verdant: unknown ") + what + " value: " + zQuotedExcerpt(raw.toStdString()));
     };
 
     {

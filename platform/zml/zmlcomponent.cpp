@@ -267,7 +267,7 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         bool ok = false;
         int e = p.enumerator().keyToValue(value.get<ZString>()->c_str(), &ok);
         if (!ok) {
-            warnAt(where, "Unable to assign \"" + value.get<ZString>()->toStdString() + "\" to " + p.typeName() +
+            warnAt(where, "Unable to assign \"" + zQuotedExcerpt(value.get<ZString>()->toStdString()) + "\" to " + p.typeName() +
                               " property \"" + p.name() + "\"");
             return false;
         }
@@ -276,7 +276,7 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         bool ok = false;
         ZVariant c = value.convertedTo(tid, &ok);
         if (!ok) {
-            std::string shown = value.holds<ZString>() ? "\"" + value.toString().toStdString() + "\""
+            std::string shown = value.holds<ZString>() ? "\"" + zQuotedExcerpt(value.toString().toStdString()) + "\""
                                                       : std::string(metaTypeNameOfValue(value));
             warnAt(where, "Unable to assign " + shown + " to " + (p.typeName() ? p.typeName() : "?") + " property \"" +
                               p.name() + "\"");

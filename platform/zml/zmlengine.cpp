@@ -5,6 +5,7 @@
 #include "zmlparser.h"
 #include "zmlunit.h"
 
+#include <zfile.h>
 #include <zglobal.h>
 #include <zpluginloader.h>
 #include <zvireostyleplugin.h>
@@ -766,13 +767,9 @@ public:
             return false;
 #endif
         }
-        std::ifstream f(localPath(url), std::ios::binary);
-        if (!f)
-            return false;
-        std::ostringstream ss;
-        ss << f.rdbuf();
-        *data = ss.str();
-        return true;
+        // Regular files only, of a document's size at most: a FIFO or a device named
+        // as a document neither blocks nor fills memory.
+        return zReadFile(localPath(url), ZFileLimitDocument, data);
     }
     bool exists(const std::string &url) override
     {
