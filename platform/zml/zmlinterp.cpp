@@ -1071,7 +1071,11 @@ bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &
         out = makeRef(ref);
         if (node && m_s.doc) {
             // The reference is the same for every instance of the document: cache it
-            // in the node, the variant owned by the document.
+            // in the node, the variant owned by the document. Cached, it does not own
+            // the type's document (the engine's table does): a document naming its own
+            // type (`Tumbler.displacement` inside Tumbler.zml) would own itself.
+            if (ref->type.doc)
+                ref->type.doc = std::shared_ptr<DocumentData>(std::shared_ptr<DocumentData>(), ref->type.doc.get());
             m_s.doc->refCache.push_back(out);
             node->cacheData = &m_s.doc->refCache.back();
             node->cacheKind = 6;
