@@ -975,7 +975,12 @@ private:
             return failS(e, std::string("TypeError: Cannot assign to read-only property \"") + p.name() + "\"");
         // An imperative write replaces the property's binding, as an outside write does.
         removeBinding(o, idx);
-        if (!writeProperty(o, idx, std::string(), value, locationText(m_s.doc, e.loc)))
+        // Warnings name the assignment's own place: in the document, or in the expression
+        // an application (the runner) evaluates.
+        const std::string site = m_s.scriptName ? std::string(m_s.scriptName) + ":" + std::to_string(e.loc.line) +
+                                                      ":" + std::to_string(e.loc.column)
+                                                : locationText(m_s.doc, e.loc);
+        if (!writeProperty(o, idx, std::string(), value, site))
             return Status::Fail;
         out = value;
         return Status::Ok;

@@ -189,3 +189,18 @@ TEST_F(ZmlExpressions, DeepestExpressionsEvaluate)
     EXPECT_NE(err.find("Nesting too deep"), std::string::npos) << err;
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
+
+// A write that is refused names the assignment's own place: in the expression an
+// application evaluates (the runner's -s), not a line of the document.
+TEST_F(ZmlExpressions, RefusedWritesNameTheAssignmentsPlace)
+{
+    ZObject *root = create("import Test.Items\nItem {\n    property int n: 0\n    property int m: 0\n"
+                           "    onWidthChanged: m = \"bad\"\n}\n");
+    ASSERT_TRUE(root) << allWarnings();
+    std::string err;
+    eval(root, "n = ('abc')", &err);
+    EXPECT_TRUE(warned("<expression>:1:3: Unable to assign \"abc\" to int property \"n\"")) << allWarnings();
+    warnings.clear();
+    zmlSetProperty(root, "width", 5);
+    EXPECT_TRUE(warned("Test.zml:5:23: Unable to assign \"bad\" to int property \"m\"")) << allWarnings();
+}
