@@ -410,6 +410,12 @@ void EngineData::resolveImports(DocumentData &doc)
             }
         } else {
             r.directory = withSlash(resolveUrl(doc.directory, imp.uri));
+            if (!reader->isDirectory(r.directory)) {
+                r.failed = true;
+                r.error = "no directory " + r.directory;
+                if (doc.importError.empty())
+                    doc.importError = locationText(&doc, imp.loc) + ": import \"" + imp.uri + "\": " + r.error;
+            }
         }
         doc.imports.push_back(std::move(r));
     }
@@ -821,6 +827,18 @@ public:
         std::error_code ec;
         return std::filesystem::is_regular_file(localPath(url), ec);
     }
+    bool isDirectory(const std::string &url) override
+    {
+        if (url.rfind("zrc:", 0) == 0) {
+#ifdef ZUZML_HAVE_RESOURCE
+            return ZResource::isDirectory(ZResource::resourcePath(ZUrl{ZString(url)}));
+#else
+            return false;
+#endif
+        }
+        std::error_code ec;
+        return std::filesystem::is_directory(localPath(url), ec);
+    }
 
 private:
     static std::string localPath(const std::string &url)
@@ -993,6 +1011,12 @@ ZZmlComponent *ZZmlEngine::loadComponent(const std::string &urlIn)
     std::string err;
     c->m_doc = m_d->loadDocument(url, &err);
     if (c->m_doc) {
+        // An import that does not resolve fails the load, whether or not a type is
+        // looked up through it.
+        m_d->resolveImports(*c->m_doc);
+        err = c->m_doc->importError;
+    }
+    if (c->m_doc && err.empty()) {
         c->m_status = ZZmlComponent::Ready;
     } else {
         c->m_status = ZZmlComponent::Error;
@@ -1012,6 +1036,10 @@ ZZmlComponent *ZZmlEngine::loadComponentFromData(const std::string &source, cons
     if (c->m_doc) {
         indexDocument(*c->m_doc);
         m_d->documents[url] = c->m_doc;
+        m_d->resolveImports(*c->m_doc);
+        err = c->m_doc->importError;
+    }
+    if (c->m_doc && err.empty()) {
         c->m_status = ZZmlComponent::Ready;
     } else {
         c->m_status = ZZmlComponent::Error;
