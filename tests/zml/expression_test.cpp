@@ -203,4 +203,10 @@ TEST_F(ZmlExpressions, RefusedWritesNameTheAssignmentsPlace)
     warnings.clear();
     zmlSetProperty(root, "width", 5);
     EXPECT_TRUE(warned("Test.zml:5:23: Unable to assign \"bad\" to int property \"m\"")) << allWarnings();
+    // A long bad value is quoted by its beginning.
+    warnings.clear();
+    eval(root, "n = '" + std::string(100000, 'x') + "'", &err);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("... (100000 bytes)\" to int property \"n\""), std::string::npos) << warnings[0].substr(0, 300);
+    EXPECT_LT(warnings[0].size(), 400u);
 }
