@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the tree and runs every test; then the whole suite once more under the address
 # and undefined-behaviour sanitizers (in build-asan/), and each fuzz target for a
-# bounded time from its corpus (FUZZ_SECONDS each, 30 by default).
+# bounded time from its corpus (FUZZ_SECONDS each, 30 by default). JOBS sets the
+# parallelism (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 bash "$root/scripts/build.sh"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
