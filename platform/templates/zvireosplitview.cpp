@@ -78,8 +78,9 @@ bool ZVireoSplitView::setOrientation(int o)
         return true;
     m_orientation = o;
     m_dragged.clear();
-    for (Placed &p : m_placed)
-        p.placement.reset();
+    // The placements keep what the view wrote, so that the next layout places the items
+    // and handles again along the new direction (forgotten, the geometry the view had
+    // written would pass for the items' own and stay).
     zvNotify(this, OrientationChanged);
     updateImplicitContentSize();
     polish();

@@ -32,6 +32,9 @@ public:
     // The file's bytes; false when there is no such file.
     virtual bool read(const std::string &url, std::string *data) = 0;
     virtual bool exists(const std::string &url) = 0;
+    // Whether a directory import names a directory (a URL with a trailing '/'); a
+    // reader that cannot tell says yes.
+    virtual bool isDirectory(const std::string &url) { return !url.empty(); }
 };
 std::unique_ptr<ZZmlSourceReader> zmlDefaultSourceReader();
 

@@ -282,6 +282,55 @@ Item {
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
 }
 
+// Changing the orientation lays the items and the handles out again along the new
+// direction, with the handle's swapped implicit size.
+TEST_F(TemplatesTest, SplitViewLaysOutAgainAfterAnOrientationChange)
+{
+    ZObject *o = show(R"(
+Item {
+    width: 640; height: 480
+    T.SplitView {
+        id: split
+        width: 400; height: 300
+        handle: Rectangle {
+            implicitWidth: split.orientation === Zu.Horizontal ? 6 : split.width
+            implicitHeight: split.orientation === Zu.Horizontal ? split.height : 6
+        }
+        Rectangle { id: a; implicitWidth: 100; implicitHeight: 50 }
+        Rectangle { id: b; implicitWidth: 120; implicitHeight: 70 }
+    }
+}
+)");
+    ASSERT_TRUE(o);
+    auto *split = obj<ZVireoSplitView>(o, "split");
+    ASSERT_EQ(split->handles().size(), 1u);
+    ZVireoItem *h = split->handles()[0];
+    EXPECT_EQ(h->x(), 100);
+    EXPECT_EQ(h->width(), 6);
+    EXPECT_EQ(h->height(), 300);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(zmlSetProperty(split, "orientation", 2));
+        driver->advance(0);
+        EXPECT_EQ(h->x(), 0);
+        EXPECT_EQ(h->y(), 50);
+        EXPECT_EQ(h->width(), 400);
+        EXPECT_EQ(h->height(), 6);
+        EXPECT_EQ(num(o, "a.height"), 50);
+        EXPECT_EQ(num(o, "a.width"), 400);
+        EXPECT_EQ(num(o, "b.y"), 56);
+        EXPECT_EQ(num(o, "b.height"), 244);
+        ASSERT_TRUE(zmlSetProperty(split, "orientation", 1));
+        driver->advance(0);
+        EXPECT_EQ(h->x(), 100);
+        EXPECT_EQ(h->y(), 0);
+        EXPECT_EQ(h->width(), 6);
+        EXPECT_EQ(h->height(), 300);
+        EXPECT_EQ(num(o, "b.x"), 106);
+        EXPECT_EQ(num(o, "b.width"), 294);
+    }
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
 TEST_F(TemplatesTest, StackViewRunsItsTransitionsOnThePages)
 {
     ZObject *o = show(R"(

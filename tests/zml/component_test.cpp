@@ -348,3 +348,31 @@ Q.Item {
     EXPECT_EQ(inner->property("seen"), ZVariant(5));
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
+
+// An import that does not resolve fails the load with its place, also when no type is
+// looked up through it.
+TEST_F(ZmlComponents, UnresolvedImportsFailTheLoad)
+{
+    struct Case {
+        const char *source;
+        const char *error;
+    } cases[] = {
+        {"import Test.Items\nimport No.Such.Module\nItem { }\n", "U0.zml:2:1: module \"No.Such.Module\" is not installed"},
+        {"import \"nodir\"\nimport Test.Items\nItem { }\n", "U1.zml:1:1: import \"nodir\": no directory "},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string name = "U" + std::to_string(n++) + ".zml";
+        write(name, c.source);
+        ZZmlComponent *comp = engine->loadComponent(path(name));
+        EXPECT_FALSE(comp->isReady()) << c.source;
+        EXPECT_EQ(comp->errorString().rfind(c.error, 0), 0u) << comp->errorString();
+        EXPECT_EQ(comp->create(), nullptr);
+        ZZmlComponent *fromData = engine->loadComponentFromData(c.source, path("D" + name));
+        EXPECT_FALSE(fromData->isReady()) << c.source;
+    }
+    // A directory that is there is fine.
+    write("shared/Thing.zml", "import Test.Items\nItem { width: 4 }\n");
+    ZObject *o = create("import \"shared\"\nThing { }\n", "Ok.zml");
+    ASSERT_TRUE(o) << allWarnings();
+}
