@@ -8,18 +8,30 @@ ZObject *defaultAncestor(const ZObject *o)
 {
     return o ? o->parent() : nullptr;
 }
-ZVireoAttachedPropertyPropagator::AncestorFunction g_ancestor = &defaultAncestor;
-
-// Every linked propagator, for re-linking after moves and for adoption at the top.
-std::unordered_set<ZVireoAttachedPropertyPropagator *> &allPropagators()
+void defaultChildren(const ZObject *o, std::vector<ZObject *> &out)
 {
-    static std::unordered_set<ZVireoAttachedPropertyPropagator *> s;
-    return s;
+    out.insert(out.end(), o->children().begin(), o->children().end());
 }
-std::vector<ZVireoAttachedPropertyPropagator *> &roots()
+bool defaultWalkedChild(const ZObject *child, const ZObject *ancestor)
 {
-    static std::vector<ZVireoAttachedPropertyPropagator *> r;
-    return r;
+    return child->parent() == ancestor;
+}
+ZVireoAttachedPropertyPropagator::AncestorFunction g_ancestor = &defaultAncestor;
+ZVireoAttachedPropertyPropagator::ChildrenFunction g_children = &defaultChildren;
+ZVireoAttachedPropertyPropagator::WalkedChildFunction g_walkedChild = &defaultWalkedChild;
+
+// The propagators without an attached parent, in link order.
+struct RootList {
+    ZVireoAttachedPropertyPropagator *first = nullptr;
+    ZVireoAttachedPropertyPropagator *last = nullptr;
+} g_roots;
+unsigned long long g_linkOrder = 0;
+
+// The propagators a downward walk cannot reach (see setDescendantFunctions).
+std::unordered_set<ZVireoAttachedPropertyPropagator *> &unlisted()
+{
+    static auto *s = new std::unordered_set<ZVireoAttachedPropertyPropagator *>;
+    return *s;
 }
 
 bool dying(const ZObject *o)
@@ -36,6 +48,27 @@ bool isSameOrDescendant(const ZObject *o, const ZObject *ancestor)
         if (o == ancestor)
             return true;
     return false;
+}
+
+// Visits `root` and the objects below it along the ancestor function, parents
+// before children, in the children function's order. `visit` returns false to
+// leave out what lies below the object.
+template <class Visit>
+void walkSubtree(ZObject *root, Visit visit)
+{
+    std::vector<ZObject *> stack{root};
+    while (!stack.empty()) {
+        ZObject *o = stack.back();
+        stack.pop_back();
+        if (!visit(o))
+            continue;
+        const std::size_t from = stack.size();
+        g_children(o, stack);
+        auto kept = std::remove_if(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end(),
+                                   [o](ZObject *c) { return ZVireoAttachedPropertyPropagator::ancestorOf(c) != o; });
+        stack.erase(kept, stack.end());
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end());
+    }
 }
 }  // namespace
 
@@ -54,29 +87,23 @@ ZVireoAttachedPropertyPropagator::~ZVireoAttachedPropertyPropagator()
     if (!m_initialized)
         return;
     m_unlinking = true;
-    allPropagators().erase(this);
-    if (m_attachedParent)
-        std::erase(m_attachedParent->m_attachedChildren, this);
-    else
-        std::erase(roots(), this);
+    if (m_unlisted)
+        unlisted().erase(this);
+    unlinkFromSiblings();
     m_attachedParent = nullptr;
     // Children go to the nearest remaining ancestor; those that are being
     // destroyed themselves are just let go.
-    const auto children = std::move(m_attachedChildren);
-    m_attachedChildren.clear();
+    const std::vector<ZVireoAttachedPropertyPropagator *> children = attachedChildren();
     for (auto *c : children) {
+        c->unlinkFromSiblings();
         c->m_attachedParent = nullptr;
         if (dying(c->attachedObject())) {
-            roots().push_back(c);
+            c->linkLast(nullptr);
             continue;
         }
         ZVireoAttachedPropertyPropagator *np = c->findAttachedParent();
-        if (np) {
-            c->m_attachedParent = np;
-            np->m_attachedChildren.push_back(c);
-        } else {
-            roots().push_back(c);
-        }
+        c->m_attachedParent = np;
+        c->linkLast(np);
         c->attachedParentChange(np, this);
     }
 }
@@ -89,6 +116,68 @@ void ZVireoAttachedPropertyPropagator::setAncestorFunction(AncestorFunction fn)
 ZObject *ZVireoAttachedPropertyPropagator::ancestorOf(const ZObject *object)
 {
     return g_ancestor(object);
+}
+
+void ZVireoAttachedPropertyPropagator::setDescendantFunctions(ChildrenFunction children, WalkedChildFunction walked)
+{
+    g_children = children ? children : &defaultChildren;
+    g_walkedChild = walked ? walked : &defaultWalkedChild;
+}
+
+std::vector<ZVireoAttachedPropertyPropagator *> ZVireoAttachedPropertyPropagator::attachedChildren() const
+{
+    std::vector<ZVireoAttachedPropertyPropagator *> v;
+    for (auto *c = m_firstChild; c; c = c->m_nextSibling)
+        v.push_back(c);
+    return v;
+}
+
+void ZVireoAttachedPropertyPropagator::unlinkFromSiblings()
+{
+    ZVireoAttachedPropertyPropagator *&first = m_attachedParent ? m_attachedParent->m_firstChild : g_roots.first;
+    ZVireoAttachedPropertyPropagator *&last = m_attachedParent ? m_attachedParent->m_lastChild : g_roots.last;
+    if (m_prevSibling)
+        m_prevSibling->m_nextSibling = m_nextSibling;
+    else if (first == this)
+        first = m_nextSibling;
+    if (m_nextSibling)
+        m_nextSibling->m_prevSibling = m_prevSibling;
+    else if (last == this)
+        last = m_prevSibling;
+    m_prevSibling = m_nextSibling = nullptr;
+}
+
+void ZVireoAttachedPropertyPropagator::linkLast(ZVireoAttachedPropertyPropagator *parent)
+{
+    ZVireoAttachedPropertyPropagator *&first = parent ? parent->m_firstChild : g_roots.first;
+    ZVireoAttachedPropertyPropagator *&last = parent ? parent->m_lastChild : g_roots.last;
+    m_prevSibling = last;
+    m_nextSibling = nullptr;
+    if (last)
+        last->m_nextSibling = this;
+    else
+        first = this;
+    last = this;
+    m_linkOrder = ++g_linkOrder;
+}
+
+// Whether a step on the way up from the attachee is one the children function does
+// not list: then no downward walk reaches this propagator.
+void ZVireoAttachedPropertyPropagator::updateUnlisted()
+{
+    bool found = false;
+    for (const ZObject *o = attachedObject(); o && !found;) {
+        const ZObject *a = ancestorOf(o);
+        found = a && !g_walkedChild(o, a);
+        o = a;
+    }
+    if (found == m_unlisted)
+        return;
+    m_unlisted = found;
+    if (found)
+        unlisted().insert(this);
+    else
+        unlisted().erase(this);
 }
 
 ZVireoAttachedPropertyPropagator *ZVireoAttachedPropertyPropagator::findAttachedParent() const
@@ -118,15 +207,9 @@ void ZVireoAttachedPropertyPropagator::setAttachedParent(ZVireoAttachedPropertyP
     if (parent == m_attachedParent)
         return;
     ZVireoAttachedPropertyPropagator *old = m_attachedParent;
-    if (old)
-        std::erase(old->m_attachedChildren, this);
-    else
-        std::erase(roots(), this);
+    unlinkFromSiblings();
     m_attachedParent = parent;
-    if (parent)
-        parent->m_attachedChildren.push_back(this);
-    else
-        roots().push_back(this);
+    linkLast(parent);
     if (callHook)
         attachedParentChange(parent, old);
 }
@@ -136,15 +219,48 @@ void ZVireoAttachedPropertyPropagator::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
-    allPropagators().insert(this);
-    roots().push_back(this);
+    linkLast(nullptr);
+    updateUnlisted();
     ZVireoAttachedPropertyPropagator *p = findAttachedParent();
 
-    // Adopt the propagators below our attachee that were linked above us.
-    const auto candidates = p ? p->m_attachedChildren : roots();
-    for (auto *c : candidates)
-        if (c != this && c->metaObject() == metaObject() && isAncestorOfAttachee(c))
-            c->setAttachedParent(this);
+    // Adopt the propagators below our attachee that were linked above us: the
+    // topmost ones of our class on each branch below (those under them are theirs),
+    // in the order they were linked.
+    const ZMetaObject *mine = metaObject();
+    ZObject *attachee = attachedObject();
+    std::vector<ZVireoAttachedPropertyPropagator *> adopted;
+    auto consider = [&](ZVireoAttachedPropertyPropagator *c) {
+        if (c != this && !c->m_marked && !c->m_unlinking && c->m_attachedParent == p && isAncestorOfAttachee(c)) {
+            c->m_marked = true;
+            adopted.push_back(c);
+        }
+    };
+    if (attachee) {
+        walkSubtree(attachee, [&](ZObject *o) {
+            if (o == attachee)
+                return true;
+            for (const auto &[key, obj] : o->attachedObjects()) {
+                if (obj->metaObject() != mine)
+                    continue;
+                auto *c = static_cast<ZVireoAttachedPropertyPropagator *>(obj);
+                if (!c->m_initialized)
+                    continue;
+                consider(c);
+                if (!c->m_unlinking && !c->isBeingDestroyed())
+                    return false;
+            }
+            return true;
+        });
+    }
+    for (auto *c : unlisted())
+        if (c->metaObject() == mine && c->m_initialized)
+            consider(c);
+    std::sort(adopted.begin(), adopted.end(),
+              [](const auto *a, const auto *b) { return a->m_linkOrder < b->m_linkOrder; });
+    for (auto *c : adopted)
+        c->m_marked = false;
+    for (auto *c : adopted)
+        c->setAttachedParent(this);
 
     if (p)
         setAttachedParent(p);
@@ -159,12 +275,32 @@ void ZVireoAttachedPropertyPropagator::reparented(ZObject *object)
 {
     if (!object)
         return;
-    // The topmost propagators of the moved subtree re-link; those below them keep
-    // their parents inside the subtree.
+    // The propagators of the moved subtree: those a walk down from it reaches, and
+    // those kept apart that lie below it.
+    std::vector<ZVireoAttachedPropertyPropagator *> moved;
+    walkSubtree(object, [&](ZObject *o) {
+        for (const auto &[key, obj] : o->attachedObjects()) {
+            if (!obj->metaObject()->inherits(&staticMetaObject))
+                continue;
+            auto *p = static_cast<ZVireoAttachedPropertyPropagator *>(obj);
+            if (p->m_initialized && !p->m_unlinking && !p->m_marked) {
+                p->m_marked = true;
+                moved.push_back(p);
+            }
+        }
+        return true;
+    });
+    for (auto *p : unlisted())
+        if (!p->m_marked && !p->m_unlinking && isSameOrDescendant(p->attachedObject(), object)) {
+            p->m_marked = true;
+            moved.push_back(p);
+        }
+    // The topmost propagators re-link; those below them keep their parents inside
+    // the subtree.
     std::vector<ZVireoAttachedPropertyPropagator *> top;
-    for (auto *p : allPropagators()) {
-        if (!isSameOrDescendant(p->attachedObject(), object))
-            continue;
+    for (auto *p : moved) {
+        p->m_marked = false;
+        p->updateUnlisted();
         if (p->m_attachedParent && isSameOrDescendant(p->m_attachedParent->attachedObject(), object))
             continue;
         top.push_back(p);

@@ -27,7 +27,7 @@ public:
 
     ZVireoAttachedPropertyPropagator *attachedParent() const { return m_attachedParent; }
     // A snapshot of the attached children, in the order they were linked.
-    std::vector<ZVireoAttachedPropertyPropagator *> attachedChildren() const { return m_attachedChildren; }
+    std::vector<ZVireoAttachedPropertyPropagator *> attachedChildren() const;
     // The object this propagator is attached to.
     ZObject *attachedObject() const { return parent(); }
 
@@ -37,6 +37,17 @@ public:
     using AncestorFunction = ZObject *(*)(const ZObject *object);
     static void setAncestorFunction(AncestorFunction fn);
     static ZObject *ancestorOf(const ZObject *object);
+
+    // How the tree is walked downwards, so that linking looks only at the subtree
+    // that moved or was attached to. `ChildrenFunction` appends the objects that may
+    // have `object` as their ancestor (the walk keeps those whose ancestor it is);
+    // `WalkedChildFunction` tells whether `child` is among those `ancestor`'s
+    // children function lists. Propagators below a step the children function does
+    // not list (an ancestor given by a scene hook) are kept apart and checked on
+    // every move. The default lists an object's children.
+    using ChildrenFunction = void (*)(const ZObject *object, std::vector<ZObject *> &out);
+    using WalkedChildFunction = bool (*)(const ZObject *child, const ZObject *ancestor);
+    static void setDescendantFunctions(ChildrenFunction children, WalkedChildFunction walked);
 
     // The scene calls this after `object` moved to another place in the tree.
     static void reparented(ZObject *object);
@@ -54,8 +65,20 @@ private:
     void setAttachedParent(ZVireoAttachedPropertyPropagator *parent, bool callHook = true);
     bool isAncestorOfAttachee(const ZVireoAttachedPropertyPropagator *other) const;
 
+    void unlinkFromSiblings();
+    void linkLast(ZVireoAttachedPropertyPropagator *parent);
+    void updateUnlisted();
+
     ZVireoAttachedPropertyPropagator *m_attachedParent = nullptr;
-    std::vector<ZVireoAttachedPropertyPropagator *> m_attachedChildren;
+    // The attached children (or, for a root, the roots) as a list in link order, so
+    // that unlinking one is constant time; m_linkOrder numbers the links.
+    ZVireoAttachedPropertyPropagator *m_firstChild = nullptr;
+    ZVireoAttachedPropertyPropagator *m_lastChild = nullptr;
+    ZVireoAttachedPropertyPropagator *m_prevSibling = nullptr;
+    ZVireoAttachedPropertyPropagator *m_nextSibling = nullptr;
+    unsigned long long m_linkOrder = 0;
     bool m_initialized = false;
     bool m_unlinking = false;
+    bool m_unlisted = false;  // below a step the children function does not list
+    bool m_marked = false;    // found already in the walk under way
 };
