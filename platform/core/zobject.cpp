@@ -107,6 +107,7 @@ struct ZObject::Connections {
         std::vector<std::shared_ptr<ConnectionNode>> nodes;
         int emitting = 0;
         bool dirty = false;
+        std::size_t dead = 0;  // disconnected since the last compaction
     };
     std::vector<List> bySignal;
     // Connections for which this object is the context: ended with it.
@@ -117,8 +118,18 @@ struct ZObject::Connections {
         if (l.emitting == 0 && l.dirty) {
             std::erase_if(l.nodes, [](const std::shared_ptr<ConnectionNode> &n) { return !n->alive; });
             l.dirty = false;
+            l.dead = 0;
         }
     }
+    // After a disconnection: the list is compacted once its dead entries are as
+    // many as half of it, so that ending n connections one by one costs O(n).
+    static void compactAfterDisconnect(List &l)
+    {
+        ++l.dead;
+        if (l.dead * 2 >= l.nodes.size())
+            compact(l);
+    }
+    std::size_t asContextKept = 0;  // the context records left by the last sweep
 };
 
 bool ZConnection::isConnected() const
@@ -150,8 +161,12 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
         if (!c->m_connections)
             c->m_connections = std::make_unique<Connections>();
         auto &ctx = c->m_connections->asContext;
-        if (ctx.size() > 32 && ctx.size() % 32 == 0)  // drop records of ended connections now and then
+        // Drop records of ended connections now and then: when the list has doubled
+        // since the last sweep.
+        if (ctx.size() > 32 && ctx.size() >= 2 * c->m_connections->asContextKept) {
             std::erase_if(ctx, [](const std::weak_ptr<ConnectionNode> &w) { return w.expired(); });
+            c->m_connections->asContextKept = ctx.size();
+        }
         ctx.push_back(node);
     }
     lists[signalIndex].nodes.push_back(node);
@@ -173,12 +188,16 @@ bool ZObject::disconnect(const ZConnection &connection)
     if (!n || !n->alive)
         return false;
     n->alive = false;
-    n->slot = nullptr;
     auto *s = const_cast<ZObject *>(n->sender);
-    if (s && s->m_connections && n->signal < static_cast<int>(s->m_connections->bySignal.size())) {
+    const bool listed = s && s->m_connections && n->signal < static_cast<int>(s->m_connections->bySignal.size());
+    // A slot that may be running (its list is being emitted) is released when the
+    // node goes, not under its own feet.
+    if (!listed || s->m_connections->bySignal[n->signal].emitting == 0)
+        n->slot = nullptr;
+    if (listed) {
         auto &l = s->m_connections->bySignal[n->signal];
         l.dirty = true;
-        Connections::compact(l);
+        Connections::compactAfterDisconnect(l);
         if (!s->m_destroying)
             s->disconnectNotify(s->metaObject()->method(n->signal));
     }
@@ -227,8 +246,9 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
             conns->bySignal[signal].dirty = true;
             continue;
         }
-        ZSlotFunction slot = node->slot;  // the slot may disconnect itself while it runs
-        slot(argv);
+        // A slot that disconnects itself while it runs stays until the node goes:
+        // `node` holds it.
+        node->slot(argv);
         if (!guard->object)
             return;  // the sender is gone, and its lists with it
     }
@@ -260,15 +280,16 @@ ZObject::~ZObject()
     m_destroying = true;
     destroyed(this);
 
-    // Children first, in order; each removes itself from our list.
+    // Children first, in order; each removes itself from our list, which is kept
+    // reversed meanwhile so that each removal takes the last entry.
+    std::reverse(m_children.begin(), m_children.end());
     while (!m_children.empty()) {
-        ZObject *child = m_children.front();
+        ZObject *child = m_children.back();
         delete child;
     }
     m_extra.reset();
     if (m_parent) {
-        auto &siblings = m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        removeFromSiblings();
         m_parent = nullptr;
     }
     if (m_attachedTo) {
@@ -295,13 +316,21 @@ void ZObject::setParent(ZObject *parent)
     for (ZObject *p = parent; p; p = p->m_parent)
         if (p == this)
             return;  // would make a cycle
-    if (m_parent) {
-        auto &siblings = m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    if (m_parent)
+        removeFromSiblings();
     m_parent = parent;
     if (parent)
         parent->m_children.push_back(this);
+}
+
+// Searched from the end: children are mostly removed last first, or (while the
+// parent is destroyed, its list reversed) from the end.
+void ZObject::removeFromSiblings()
+{
+    auto &siblings = m_parent->m_children;
+    auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (it != siblings.rend())
+        siblings.erase(std::next(it).base());
 }
 
 void ZObject::setObjectName(const std::string &name)

@@ -153,6 +153,7 @@ private:
     friend class ZMetaObject;
     friend std::shared_ptr<ZObjectGuardRecord> zObjectGuardRecord(ZObject *object);
     struct Connections;
+    void removeFromSiblings();
 
     ZObject *m_parent = nullptr;
     std::vector<ZObject *> m_children;
