@@ -105,11 +105,31 @@ struct ConnectionNode {
 struct ZObject::Connections {
     struct List {
         std::vector<std::shared_ptr<ConnectionNode>> nodes;
+        int signal = -1;
         int emitting = 0;
+        unsigned dead = 0;  // disconnected since the last compaction
         bool dirty = false;
-        std::size_t dead = 0;  // disconnected since the last compaction
     };
+    // Only the signals that have been connected, by signal index: an object with a
+    // few connections does not pay for every signal its class has.
     std::vector<List> bySignal;
+
+    List *find(int signal)
+    {
+        auto it = std::lower_bound(bySignal.begin(), bySignal.end(), signal,
+                                   [](const List &l, int s) { return l.signal < s; });
+        return it != bySignal.end() && it->signal == signal ? &*it : nullptr;
+    }
+    List &obtain(int signal)
+    {
+        auto it = std::lower_bound(bySignal.begin(), bySignal.end(), signal,
+                                   [](const List &l, int s) { return l.signal < s; });
+        if (it == bySignal.end() || it->signal != signal) {
+            it = bySignal.insert(it, List{});
+            it->signal = signal;
+        }
+        return *it;
+    }
     // Connections for which this object is the context: ended with it.
     std::vector<std::weak_ptr<ConnectionNode>> asContext;
 
@@ -148,9 +168,6 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
     auto *s = const_cast<ZObject *>(sender);
     if (!s->m_connections)
         s->m_connections = std::make_unique<Connections>();
-    auto &lists = s->m_connections->bySignal;
-    if (static_cast<int>(lists.size()) <= signalIndex)
-        lists.resize(signalIndex + 1);
     auto node = std::make_shared<ConnectionNode>();
     node->slot = std::move(slot);
     node->sender = sender;
@@ -169,7 +186,7 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
         }
         ctx.push_back(node);
     }
-    lists[signalIndex].nodes.push_back(node);
+    s->m_connections->obtain(signalIndex).nodes.push_back(node);
     s->connectNotify(m);
     return ZConnection(std::static_pointer_cast<void>(node));
 }
@@ -189,15 +206,14 @@ bool ZObject::disconnect(const ZConnection &connection)
         return false;
     n->alive = false;
     auto *s = const_cast<ZObject *>(n->sender);
-    const bool listed = s && s->m_connections && n->signal < static_cast<int>(s->m_connections->bySignal.size());
+    Connections::List *listed = s && s->m_connections ? s->m_connections->find(n->signal) : nullptr;
     // A slot that may be running (its list is being emitted) is released when the
     // node goes, not under its own feet.
-    if (!listed || s->m_connections->bySignal[n->signal].emitting == 0)
+    if (!listed || listed->emitting == 0)
         n->slot = nullptr;
     if (listed) {
-        auto &l = s->m_connections->bySignal[n->signal];
-        l.dirty = true;
-        Connections::compactAfterDisconnect(l);
+        listed->dirty = true;
+        Connections::compactAfterDisconnect(*listed);
         if (!s->m_destroying)
             s->disconnectNotify(s->metaObject()->method(n->signal));
     }
@@ -206,10 +222,11 @@ bool ZObject::disconnect(const ZConnection &connection)
 
 int ZObject::receivers(int signalIndex) const
 {
-    if (!m_connections || signalIndex < 0 || signalIndex >= static_cast<int>(m_connections->bySignal.size()))
+    Connections::List *list = m_connections ? m_connections->find(signalIndex) : nullptr;
+    if (!list)
         return 0;
     int n = 0;
-    for (auto &node : m_connections->bySignal[signalIndex].nodes)
+    for (auto &node : list->nodes)
         if (node->alive && (!node->context || node->context->object))
             ++n;
     return n;
@@ -226,24 +243,25 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
         return;
     const int signal = mo->methodOffset() + localSignalIndex;
     auto *conns = sender->m_connections.get();
-    if (signal >= static_cast<int>(conns->bySignal.size()) || conns->bySignal[signal].nodes.empty())
+    ZObject::Connections::List *list = conns->find(signal);
+    if (!list || list->nodes.empty())
         return;
     ZVariant *none[1] = {nullptr};
     if (!argv)
         argv = none;
     // Keep the sender's guard so a slot that destroys the sender stops the walk.
     std::shared_ptr<ZObjectGuardRecord> guard = zObjectGuardRecord(sender);
-    // The list is fetched by index at every step: a slot may connect to another
+    // The list is looked up again after every slot: a slot may connect to another
     // signal of the sender, which can move the lists.
-    const std::size_t count = conns->bySignal[signal].nodes.size();
-    ++conns->bySignal[signal].emitting;
+    const std::size_t count = list->nodes.size();
+    ++list->emitting;
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<ConnectionNode> node = conns->bySignal[signal].nodes[i];
+        std::shared_ptr<ConnectionNode> node = list->nodes[i];
         if (!node->alive)
             continue;
         if (node->context && !node->context->object) {
             node->alive = false;
-            conns->bySignal[signal].dirty = true;
+            list->dirty = true;
             continue;
         }
         // A slot that disconnects itself while it runs stays until the node goes:
@@ -251,10 +269,10 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
         node->slot(argv);
         if (!guard->object)
             return;  // the sender is gone, and its lists with it
+        list = conns->find(signal);
     }
-    auto &list = conns->bySignal[signal];
-    --list.emitting;
-    ZObject::Connections::compact(list);
+    --list->emitting;
+    ZObject::Connections::compact(*list);
 }
 
 // ---------------------------------------------------------------------------
