@@ -139,34 +139,41 @@ TEST_F(Scale, DeletingAWindowOfManyButtonsLeavesNoLinkBehind)
 }
 
 // A theme switch re-runs the bindings that read a value the switch changed, once
-// each, and none of those that read only values it kept. Each binding here makes a
-// new list at every run, and its handler counts the runs.
+// each, and none of those that read only values it kept. Each binding says on the
+// warning channel that it ran.
 TEST_F(Scale, ThemeSwitchReRunsOnlyTheBindingsOfChangedValues)
 {
     ASSERT_TRUE(create(R"(
         Item {
             id: counter
             Verdant.accent: "#ff123456"  // a free colour: the same in both themes
-            property int changedRuns: 0
-            property int keptRuns: 0
-            property var foregroundRun: [Verdant.foreground, Verdant.theme]
-            property var elevationRun: [Verdant.elevation]
-            property var accentRun: [Verdant.accent]
-            onForegroundRunChanged: changedRuns += 1
-            onElevationRunChanged: keptRuns += 1
-            onAccentRunChanged: keptRuns += 1
+            property color foregroundRun: { console.log("run: foreground"); return Verdant.foreground }
+            property int elevationRun: { console.log("run: elevation"); return Verdant.elevation }
+            property color accentRun: { console.log("run: accent"); return Verdant.accent }
         }
     )"));
-    const double changed = number("counter.changedRuns"), kept = number("counter.keptRuns");
+    const auto runs = [this](const std::string &what) {
+        int n = 0;
+        for (const std::string &w : warnings)
+            n += w.find("run: " + what) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(runs("foreground"), 1);
+    EXPECT_EQ(runs("elevation"), 1);
+    EXPECT_EQ(runs("accent"), 1);
     set("root.Verdant.theme", ZVariant(1));
-    EXPECT_EQ(number("counter.changedRuns"), changed + 1);
-    EXPECT_EQ(number("counter.keptRuns"), kept);
+    EXPECT_EQ(color("counter.foregroundRun"), 0xFFFFFFFFu);
+    EXPECT_EQ(runs("foreground"), 2);
+    EXPECT_EQ(runs("elevation"), 1);
+    EXPECT_EQ(runs("accent"), 1);
     set("root.Verdant.theme", ZVariant(0));
-    EXPECT_EQ(number("counter.changedRuns"), changed + 2);
-    EXPECT_EQ(number("counter.keptRuns"), kept);
-    // A change of a kept value still reaches its bindings.
+    EXPECT_EQ(runs("foreground"), 3);
+    EXPECT_EQ(runs("elevation"), 1);
+    EXPECT_EQ(runs("accent"), 1);
+    // A change of a kept value still reaches its binding.
     set("counter.Verdant.accent", ZVariant("#ff654321"));
-    EXPECT_EQ(number("counter.keptRuns"), kept + 1);
-    EXPECT_EQ(number("counter.changedRuns"), changed + 2);
-    EXPECT_TRUE(warnings.empty()) << allWarnings();
+    EXPECT_EQ(runs("accent"), 2);
+    EXPECT_EQ(runs("foreground"), 3);
+    EXPECT_EQ(color("counter.accentRun"), 0xFF654321u);
+    EXPECT_EQ(runs(""), static_cast<int>(warnings.size())) << allWarnings();
 }
