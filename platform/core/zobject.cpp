@@ -213,7 +213,9 @@ bool ZObject::disconnect(const ZConnection &connection)
         n->slot = nullptr;
     if (listed) {
         listed->dirty = true;
-        Connections::compactAfterDisconnect(*listed);
+        // A sender on its way out drops its lists whole.
+        if (!s->m_destroying)
+            Connections::compactAfterDisconnect(*listed);
         if (!s->m_destroying)
             s->disconnectNotify(s->metaObject()->method(n->signal));
     }
