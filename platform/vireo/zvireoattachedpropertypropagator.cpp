@@ -20,11 +20,6 @@ ZVireoAttachedPropertyPropagator::AncestorFunction g_ancestor = &defaultAncestor
 ZVireoAttachedPropertyPropagator::ChildrenFunction g_children = &defaultChildren;
 ZVireoAttachedPropertyPropagator::WalkedChildFunction g_walkedChild = &defaultWalkedChild;
 
-// The propagators without an attached parent, in link order.
-struct RootList {
-    ZVireoAttachedPropertyPropagator *first = nullptr;
-    ZVireoAttachedPropertyPropagator *last = nullptr;
-} g_roots;
 unsigned long long g_linkOrder = 0;
 
 // The propagators a downward walk cannot reach (see setDescendantFunctions).
@@ -124,40 +119,47 @@ void ZVireoAttachedPropertyPropagator::setDescendantFunctions(ChildrenFunction c
     g_walkedChild = walked ? walked : &defaultWalkedChild;
 }
 
-std::vector<ZVireoAttachedPropertyPropagator *> ZVireoAttachedPropertyPropagator::attachedChildren() const
+std::vector<ZVireoAttachedPropertyPropagator *> ZVireoAttachedPropertyPropagator::liveChildren() const
 {
     std::vector<ZVireoAttachedPropertyPropagator *> v;
-    for (auto *c = m_firstChild; c; c = c->m_nextSibling)
-        v.push_back(c);
+    v.reserve(m_children.entries.size() - m_children.empty);
+    for (auto *c : m_children.entries)
+        if (c)
+            v.push_back(c);
     return v;
+}
+
+// The propagators without an attached parent, in link order.
+ZVireoAttachedPropertyPropagator::ChildList &ZVireoAttachedPropertyPropagator::rootList()
+{
+    static auto *roots = new ChildList;
+    return *roots;
 }
 
 void ZVireoAttachedPropertyPropagator::unlinkFromSiblings()
 {
-    ZVireoAttachedPropertyPropagator *&first = m_attachedParent ? m_attachedParent->m_firstChild : g_roots.first;
-    ZVireoAttachedPropertyPropagator *&last = m_attachedParent ? m_attachedParent->m_lastChild : g_roots.last;
-    if (m_prevSibling)
-        m_prevSibling->m_nextSibling = m_nextSibling;
-    else if (first == this)
-        first = m_nextSibling;
-    if (m_nextSibling)
-        m_nextSibling->m_prevSibling = m_prevSibling;
-    else if (last == this)
-        last = m_prevSibling;
-    m_prevSibling = m_nextSibling = nullptr;
+    ChildList &list = m_attachedParent ? m_attachedParent->m_children : rootList();
+    if (m_index >= list.entries.size() || list.entries[m_index] != this)
+        return;
+    list.entries[m_index] = nullptr;
+    ++list.empty;
+    if (list.empty * 2 < list.entries.size())
+        return;
+    std::size_t n = 0;
+    for (auto *c : list.entries)
+        if (c) {
+            c->m_index = n;
+            list.entries[n++] = c;
+        }
+    list.entries.resize(n);
+    list.empty = 0;
 }
 
 void ZVireoAttachedPropertyPropagator::linkLast(ZVireoAttachedPropertyPropagator *parent)
 {
-    ZVireoAttachedPropertyPropagator *&first = parent ? parent->m_firstChild : g_roots.first;
-    ZVireoAttachedPropertyPropagator *&last = parent ? parent->m_lastChild : g_roots.last;
-    m_prevSibling = last;
-    m_nextSibling = nullptr;
-    if (last)
-        last->m_nextSibling = this;
-    else
-        first = this;
-    last = this;
+    ChildList &list = parent ? parent->m_children : rootList();
+    m_index = list.entries.size();
+    list.entries.push_back(this);
     m_linkOrder = ++g_linkOrder;
 }
 

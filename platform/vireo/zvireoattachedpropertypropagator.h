@@ -27,7 +27,10 @@ public:
 
     ZVireoAttachedPropertyPropagator *attachedParent() const { return m_attachedParent; }
     // A snapshot of the attached children, in the order they were linked.
-    std::vector<ZVireoAttachedPropertyPropagator *> attachedChildren() const;
+    std::vector<ZVireoAttachedPropertyPropagator *> attachedChildren() const
+    {
+        return m_children.empty == 0 ? m_children.entries : liveChildren();
+    }
     // The object this propagator is attached to.
     ZObject *attachedObject() const { return parent(); }
 
@@ -65,17 +68,23 @@ private:
     void setAttachedParent(ZVireoAttachedPropertyPropagator *parent, bool callHook = true);
     bool isAncestorOfAttachee(const ZVireoAttachedPropertyPropagator *other) const;
 
+    std::vector<ZVireoAttachedPropertyPropagator *> liveChildren() const;
     void unlinkFromSiblings();
     void linkLast(ZVireoAttachedPropertyPropagator *parent);
     void updateUnlisted();
 
     ZVireoAttachedPropertyPropagator *m_attachedParent = nullptr;
-    // The attached children (or, for a root, the roots) as a list in link order, so
-    // that unlinking one is constant time; m_linkOrder numbers the links.
-    ZVireoAttachedPropertyPropagator *m_firstChild = nullptr;
-    ZVireoAttachedPropertyPropagator *m_lastChild = nullptr;
-    ZVireoAttachedPropertyPropagator *m_prevSibling = nullptr;
-    ZVireoAttachedPropertyPropagator *m_nextSibling = nullptr;
+    // The attached children in link order. Unlinking one empties its entry (constant
+    // time); the list is compacted once half of it is empty. m_index is this
+    // propagator's entry in its parent's list (or in the roots); m_linkOrder numbers
+    // the links.
+    struct ChildList {
+        std::vector<ZVireoAttachedPropertyPropagator *> entries;
+        std::size_t empty = 0;
+    };
+    static ChildList &rootList();
+    ChildList m_children;
+    std::size_t m_index = 0;
     unsigned long long m_linkOrder = 0;
     bool m_initialized = false;
     bool m_unlinking = false;
