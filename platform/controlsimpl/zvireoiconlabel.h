@@ -73,9 +73,10 @@ public:
 
 protected:
     void geometryChange(const ZVireoRect &newGeometry, const ZVireoRect &oldGeometry) override;
+    void componentComplete() override;
 
 private:
-    void update();  // the implicit size and the layout
+    void update();  // the implicit size and the layout (once the document has set it up)
 
     ZVireoIcon m_icon;
     std::string m_text;

@@ -105,10 +105,31 @@ struct ConnectionNode {
 struct ZObject::Connections {
     struct List {
         std::vector<std::shared_ptr<ConnectionNode>> nodes;
+        int signal = -1;
         int emitting = 0;
+        unsigned dead = 0;  // disconnected since the last compaction
         bool dirty = false;
     };
+    // Only the signals that have been connected, by signal index: an object with a
+    // few connections does not pay for every signal its class has.
     std::vector<List> bySignal;
+
+    List *find(int signal)
+    {
+        auto it = std::lower_bound(bySignal.begin(), bySignal.end(), signal,
+                                   [](const List &l, int s) { return l.signal < s; });
+        return it != bySignal.end() && it->signal == signal ? &*it : nullptr;
+    }
+    List &obtain(int signal)
+    {
+        auto it = std::lower_bound(bySignal.begin(), bySignal.end(), signal,
+                                   [](const List &l, int s) { return l.signal < s; });
+        if (it == bySignal.end() || it->signal != signal) {
+            it = bySignal.insert(it, List{});
+            it->signal = signal;
+        }
+        return *it;
+    }
     // Connections for which this object is the context: ended with it.
     std::vector<std::weak_ptr<ConnectionNode>> asContext;
 
@@ -117,8 +138,18 @@ struct ZObject::Connections {
         if (l.emitting == 0 && l.dirty) {
             std::erase_if(l.nodes, [](const std::shared_ptr<ConnectionNode> &n) { return !n->alive; });
             l.dirty = false;
+            l.dead = 0;
         }
     }
+    // After a disconnection: the list is compacted once its dead entries are as
+    // many as half of it, so that ending n connections one by one costs O(n).
+    static void compactAfterDisconnect(List &l)
+    {
+        ++l.dead;
+        if (l.dead * 2 >= l.nodes.size())
+            compact(l);
+    }
+    std::size_t asContextKept = 0;  // the context records left by the last sweep
 };
 
 bool ZConnection::isConnected() const
@@ -137,9 +168,6 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
     auto *s = const_cast<ZObject *>(sender);
     if (!s->m_connections)
         s->m_connections = std::make_unique<Connections>();
-    auto &lists = s->m_connections->bySignal;
-    if (static_cast<int>(lists.size()) <= signalIndex)
-        lists.resize(signalIndex + 1);
     auto node = std::make_shared<ConnectionNode>();
     node->slot = std::move(slot);
     node->sender = sender;
@@ -150,11 +178,15 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
         if (!c->m_connections)
             c->m_connections = std::make_unique<Connections>();
         auto &ctx = c->m_connections->asContext;
-        if (ctx.size() > 32 && ctx.size() % 32 == 0)  // drop records of ended connections now and then
+        // Drop records of ended connections now and then: when the list has doubled
+        // since the last sweep.
+        if (ctx.size() > 32 && ctx.size() >= 2 * c->m_connections->asContextKept) {
             std::erase_if(ctx, [](const std::weak_ptr<ConnectionNode> &w) { return w.expired(); });
+            c->m_connections->asContextKept = ctx.size();
+        }
         ctx.push_back(node);
     }
-    lists[signalIndex].nodes.push_back(node);
+    s->m_connections->obtain(signalIndex).nodes.push_back(node);
     s->connectNotify(m);
     return ZConnection(std::static_pointer_cast<void>(node));
 }
@@ -173,12 +205,17 @@ bool ZObject::disconnect(const ZConnection &connection)
     if (!n || !n->alive)
         return false;
     n->alive = false;
-    n->slot = nullptr;
     auto *s = const_cast<ZObject *>(n->sender);
-    if (s && s->m_connections && n->signal < static_cast<int>(s->m_connections->bySignal.size())) {
-        auto &l = s->m_connections->bySignal[n->signal];
-        l.dirty = true;
-        Connections::compact(l);
+    Connections::List *listed = s && s->m_connections ? s->m_connections->find(n->signal) : nullptr;
+    // A slot that may be running (its list is being emitted) is released when the
+    // node goes, not under its own feet.
+    if (!listed || listed->emitting == 0)
+        n->slot = nullptr;
+    if (listed) {
+        listed->dirty = true;
+        // A sender on its way out drops its lists whole.
+        if (!s->m_destroying)
+            Connections::compactAfterDisconnect(*listed);
         if (!s->m_destroying)
             s->disconnectNotify(s->metaObject()->method(n->signal));
     }
@@ -187,10 +224,11 @@ bool ZObject::disconnect(const ZConnection &connection)
 
 int ZObject::receivers(int signalIndex) const
 {
-    if (!m_connections || signalIndex < 0 || signalIndex >= static_cast<int>(m_connections->bySignal.size()))
+    Connections::List *list = m_connections ? m_connections->find(signalIndex) : nullptr;
+    if (!list)
         return 0;
     int n = 0;
-    for (auto &node : m_connections->bySignal[signalIndex].nodes)
+    for (auto &node : list->nodes)
         if (node->alive && (!node->context || node->context->object))
             ++n;
     return n;
@@ -207,34 +245,36 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
         return;
     const int signal = mo->methodOffset() + localSignalIndex;
     auto *conns = sender->m_connections.get();
-    if (signal >= static_cast<int>(conns->bySignal.size()) || conns->bySignal[signal].nodes.empty())
+    ZObject::Connections::List *list = conns->find(signal);
+    if (!list || list->nodes.empty())
         return;
     ZVariant *none[1] = {nullptr};
     if (!argv)
         argv = none;
     // Keep the sender's guard so a slot that destroys the sender stops the walk.
     std::shared_ptr<ZObjectGuardRecord> guard = zObjectGuardRecord(sender);
-    // The list is fetched by index at every step: a slot may connect to another
+    // The list is looked up again after every slot: a slot may connect to another
     // signal of the sender, which can move the lists.
-    const std::size_t count = conns->bySignal[signal].nodes.size();
-    ++conns->bySignal[signal].emitting;
+    const std::size_t count = list->nodes.size();
+    ++list->emitting;
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<ConnectionNode> node = conns->bySignal[signal].nodes[i];
+        std::shared_ptr<ConnectionNode> node = list->nodes[i];
         if (!node->alive)
             continue;
         if (node->context && !node->context->object) {
             node->alive = false;
-            conns->bySignal[signal].dirty = true;
+            list->dirty = true;
             continue;
         }
-        ZSlotFunction slot = node->slot;  // the slot may disconnect itself while it runs
-        slot(argv);
+        // A slot that disconnects itself while it runs stays until the node goes:
+        // `node` holds it.
+        node->slot(argv);
         if (!guard->object)
             return;  // the sender is gone, and its lists with it
+        list = conns->find(signal);
     }
-    auto &list = conns->bySignal[signal];
-    --list.emitting;
-    ZObject::Connections::compact(list);
+    --list->emitting;
+    ZObject::Connections::compact(*list);
 }
 
 // ---------------------------------------------------------------------------
@@ -260,15 +300,16 @@ ZObject::~ZObject()
     m_destroying = true;
     destroyed(this);
 
-    // Children first, in order; each removes itself from our list.
+    // Children first, in order; each removes itself from our list, which is kept
+    // reversed meanwhile so that each removal takes the last entry.
+    std::reverse(m_children.begin(), m_children.end());
     while (!m_children.empty()) {
-        ZObject *child = m_children.front();
+        ZObject *child = m_children.back();
         delete child;
     }
     m_extra.reset();
     if (m_parent) {
-        auto &siblings = m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        removeFromSiblings();
         m_parent = nullptr;
     }
     if (m_attachedTo) {
@@ -295,13 +336,21 @@ void ZObject::setParent(ZObject *parent)
     for (ZObject *p = parent; p; p = p->m_parent)
         if (p == this)
             return;  // would make a cycle
-    if (m_parent) {
-        auto &siblings = m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    if (m_parent)
+        removeFromSiblings();
     m_parent = parent;
     if (parent)
         parent->m_children.push_back(this);
+}
+
+// Searched from the end: children are mostly removed last first, or (while the
+// parent is destroyed, its list reversed) from the end.
+void ZObject::removeFromSiblings()
+{
+    auto &siblings = m_parent->m_children;
+    auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (it != siblings.rend())
+        siblings.erase(std::next(it).base());
 }
 
 void ZObject::setObjectName(const std::string &name)

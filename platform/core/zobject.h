@@ -63,7 +63,7 @@ public:
     explicit ZConnection(std::weak_ptr<void> node) : m_node(std::move(node)) {}
     bool isConnected() const;
     explicit operator bool() const { return isConnected(); }
-    std::weak_ptr<void> node() const { return m_node; }
+    const std::weak_ptr<void> &node() const { return m_node; }
 
 private:
     std::weak_ptr<void> m_node;
@@ -153,6 +153,7 @@ private:
     friend class ZMetaObject;
     friend std::shared_ptr<ZObjectGuardRecord> zObjectGuardRecord(ZObject *object);
     struct Connections;
+    void removeFromSiblings();
 
     ZObject *m_parent = nullptr;
     std::vector<ZObject *> m_children;

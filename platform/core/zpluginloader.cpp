@@ -45,50 +45,73 @@ bool ZPluginLoader::fail(const std::string &message)
 bool ZPluginLoader::readMetaDataSection(const std::string &fileName, std::vector<unsigned char> *record,
                                         std::string *error)
 {
-    auto bad = [&](const char *why) {
+    auto bad = [&](const std::string &why) {
         if (error)
             *error = why;
         return false;
     };
-    std::string bytes, why;
-    if (!zReadFile(fileName, ZFileLimitBinary, &bytes, &why)) {
-        if (error)
-            *error = "cannot read the file: " + why;
-        return false;
-    }
-    std::vector<unsigned char> file(bytes.begin(), bytes.end());
-    const std::size_t n = file.size();
-    if (n < sizeof(Elf64_Ehdr) || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0)
+    // Only a regular file within the size limit of its kind is read: a FIFO or a
+    // device must not block the loader or feed it without end.
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0)
+        return bad("cannot open the file");
+    if (S_ISDIR(st.st_mode))
+        return bad("cannot read the file: is a directory");
+    if (!S_ISREG(st.st_mode))
+        return bad("cannot read the file: is not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > ZFileLimitBinary)
+        return bad("cannot read the file: is larger than " + std::to_string(ZFileLimitBinary >> 20) + " MB");
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return bad("cannot open the file");
+    // Only the parts that lead to the section are read: the header, the section
+    // table, the section names and the section itself.
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end < 0)
+        return bad("cannot open the file");
+    const std::size_t n = static_cast<std::size_t>(end);
+    auto readAt = [&](std::size_t offset, void *to, std::size_t size) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(static_cast<char *>(to), static_cast<std::streamsize>(size));
+        return static_cast<std::size_t>(in.gcount()) == size;
+    };
+    unsigned char ident[EI_NIDENT] = {};
+    if (n < sizeof(Elf64_Ehdr) || !readAt(0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
         return bad("not a shared library (no ELF header)");
-    if (file[EI_CLASS] != ELFCLASS64 || file[EI_DATA] != ELFDATA2LSB)
+    if (ident[EI_CLASS] != ELFCLASS64 || ident[EI_DATA] != ELFDATA2LSB)
         return bad("not a 64-bit little-endian library");
     Elf64_Ehdr eh;
-    std::memcpy(&eh, file.data(), sizeof eh);
+    if (!readAt(0, &eh, sizeof eh))
+        return bad("not a shared library (no ELF header)");
     if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shoff == 0 || eh.e_shnum == 0 || eh.e_shstrndx >= eh.e_shnum)
         return bad("the library has no section table");
     if (eh.e_shoff > n || static_cast<std::uint64_t>(eh.e_shnum) * sizeof(Elf64_Shdr) > n - eh.e_shoff)
         return bad("the section table lies outside the file");
-    auto section = [&](std::size_t i) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof(Elf64_Shdr), sizeof sh);
-        return sh;
-    };
-    const Elf64_Shdr names = section(eh.e_shstrndx);
+    std::vector<Elf64_Shdr> table(eh.e_shnum);
+    if (!readAt(eh.e_shoff, table.data(), table.size() * sizeof(Elf64_Shdr)))
+        return bad("the section table lies outside the file");
+    const Elf64_Shdr names = table[eh.e_shstrndx];
     if (names.sh_offset > n || names.sh_size > n - names.sh_offset)
+        return bad("the section names lie outside the file");
+    std::vector<char> nameData(names.sh_size);
+    if (!readAt(names.sh_offset, nameData.data(), nameData.size()))
         return bad("the section names lie outside the file");
     const std::string_view wanted = ZU_PLUGIN_METADATA_SECTION;
     for (std::size_t i = 0; i < eh.e_shnum; ++i) {
-        const Elf64_Shdr sh = section(i);
+        const Elf64_Shdr &sh = table[i];
         if (sh.sh_name >= names.sh_size)
             continue;
-        const char *name = reinterpret_cast<const char *>(file.data() + names.sh_offset + sh.sh_name);
+        const char *name = nameData.data() + sh.sh_name;
         const std::size_t room = names.sh_size - sh.sh_name;
         if (strnlen(name, room) != wanted.size() || std::memcmp(name, wanted.data(), wanted.size()) != 0)
             continue;
         if (sh.sh_type == SHT_NOBITS || sh.sh_offset > n || sh.sh_size > n - sh.sh_offset)
             return bad("the metadata section lies outside the file");
-        record->assign(file.begin() + static_cast<std::ptrdiff_t>(sh.sh_offset),
-                       file.begin() + static_cast<std::ptrdiff_t>(sh.sh_offset + sh.sh_size));
+        record->resize(sh.sh_size);
+        if (!readAt(sh.sh_offset, record->data(), record->size()))
+            return bad("the metadata section lies outside the file");
         return true;
     }
     return bad("the library has no plugin metadata");

@@ -302,10 +302,11 @@ void ZVireoItem::addChild(ZVireoItem *child)
 
 void ZVireoItem::removeChild(ZVireoItem *child)
 {
-    auto it = std::find(m_childItems.begin(), m_childItems.end(), child);
-    if (it == m_childItems.end())
+    // Searched from the end: children mostly go last first.
+    auto rit = std::find(m_childItems.rbegin(), m_childItems.rend(), child);
+    if (rit == m_childItems.rend())
         return;
-    m_childItems.erase(it);
+    m_childItems.erase(std::next(rit).base());
     if (m_subFocusItem.data()) {
         for (ZVireoItem *a = m_subFocusItem.data(); a; a = a->m_parentItem)
             if (a == child) {

@@ -194,13 +194,32 @@ void ZVireoRepeater::place()
 {
     ZVireoItem *parent = parentItem();
     const ZVireoItem *after = this;
+    // Where `after` stands among the parent's children: an item found right after
+    // it is in place already and is not searched for.
+    std::size_t at = 0;
+    bool known = false;
     for (auto &p : m_items) {
         ZVireoItem *item = p.data();
         if (!item)
             continue;
         item->setParentItem(parent);
         if (parent) {
-            item->stackAfter(after);
+            const auto &kids = parent->childItems();
+            if (!known) {
+                at = static_cast<std::size_t>(std::find(kids.begin(), kids.end(), after) - kids.begin());
+                known = at < kids.size();
+            }
+            if (known && at + 1 < kids.size() && kids[at + 1] == item) {
+                ++at;
+            } else {
+                item->stackAfter(after);
+                // Moved from behind `after`, it now stands right after it.
+                const auto &now = parent->childItems();
+                if (known && at + 1 < now.size() && now[at + 1] == item)
+                    ++at;
+                else
+                    known = false;
+            }
             after = item;
         }
     }

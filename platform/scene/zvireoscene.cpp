@@ -27,6 +27,34 @@ ZObject *sceneAncestor(const ZObject *o)
     return ZVireoScene::ancestorOf(o);
 }
 
+// The objects that may have `o` as their scene ancestor: its children, its child
+// items and a window's content item (each once).
+void sceneChildren(const ZObject *o, std::vector<ZObject *> &out)
+{
+    out.insert(out.end(), o->children().begin(), o->children().end());
+    if (const auto *item = zobject_cast<ZVireoItem>(o)) {
+        for (ZVireoItem *c : item->childItems())
+            if (c->parent() != o)
+                out.push_back(c);
+    } else if (const auto *w = zobject_cast<ZVireoWindow>(o)) {
+        if (ZVireoItem *c = w->contentItem(); c && c->parent() != o)
+            out.push_back(c);
+    }
+}
+
+bool sceneWalkedChild(const ZObject *child, const ZObject *ancestor)
+{
+    if (child->parent() == ancestor)
+        return true;
+    if (const auto *item = zobject_cast<ZVireoItem>(child)) {
+        if (item->parentItem() == ancestor)
+            return true;
+        if (const auto *w = zobject_cast<ZVireoWindow>(ancestor); w && w->contentItem() == item)
+            return true;
+    }
+    return false;
+}
+
 // Installed when the library is loaded, so that attached objects follow the scene
 // from the first item on.
 struct Installer {
@@ -66,6 +94,7 @@ ZObject *ancestorOf(const ZObject *o)
 void installAncestorFunction()
 {
     ZVireoAttachedPropertyPropagator::setAncestorFunction(&sceneAncestor);
+    ZVireoAttachedPropertyPropagator::setDescendantFunctions(&sceneChildren, &sceneWalkedChild);
 }
 
 bool palettesInUse()

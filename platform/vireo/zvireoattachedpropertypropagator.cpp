@@ -8,18 +8,25 @@ ZObject *defaultAncestor(const ZObject *o)
 {
     return o ? o->parent() : nullptr;
 }
-ZVireoAttachedPropertyPropagator::AncestorFunction g_ancestor = &defaultAncestor;
-
-// Every linked propagator, for re-linking after moves and for adoption at the top.
-std::unordered_set<ZVireoAttachedPropertyPropagator *> &allPropagators()
+void defaultChildren(const ZObject *o, std::vector<ZObject *> &out)
 {
-    static std::unordered_set<ZVireoAttachedPropertyPropagator *> s;
-    return s;
+    out.insert(out.end(), o->children().begin(), o->children().end());
 }
-std::vector<ZVireoAttachedPropertyPropagator *> &roots()
+bool defaultWalkedChild(const ZObject *child, const ZObject *ancestor)
 {
-    static std::vector<ZVireoAttachedPropertyPropagator *> r;
-    return r;
+    return child->parent() == ancestor;
+}
+ZVireoAttachedPropertyPropagator::AncestorFunction g_ancestor = &defaultAncestor;
+ZVireoAttachedPropertyPropagator::ChildrenFunction g_children = &defaultChildren;
+ZVireoAttachedPropertyPropagator::WalkedChildFunction g_walkedChild = &defaultWalkedChild;
+
+unsigned long long g_linkOrder = 0;
+
+// The propagators a downward walk cannot reach (see setDescendantFunctions).
+std::unordered_set<ZVireoAttachedPropertyPropagator *> &unlisted()
+{
+    static auto *s = new std::unordered_set<ZVireoAttachedPropertyPropagator *>;
+    return *s;
 }
 
 bool dying(const ZObject *o)
@@ -36,6 +43,27 @@ bool isSameOrDescendant(const ZObject *o, const ZObject *ancestor)
         if (o == ancestor)
             return true;
     return false;
+}
+
+// Visits `root` and the objects below it along the ancestor function, parents
+// before children, in the children function's order. `visit` returns false to
+// leave out what lies below the object.
+template <class Visit>
+void walkSubtree(ZObject *root, Visit visit)
+{
+    std::vector<ZObject *> stack{root};
+    while (!stack.empty()) {
+        ZObject *o = stack.back();
+        stack.pop_back();
+        if (!visit(o))
+            continue;
+        const std::size_t from = stack.size();
+        g_children(o, stack);
+        auto kept = std::remove_if(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end(),
+                                   [o](ZObject *c) { return ZVireoAttachedPropertyPropagator::ancestorOf(c) != o; });
+        stack.erase(kept, stack.end());
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end());
+    }
 }
 }  // namespace
 
@@ -54,77 +82,24 @@ ZVireoAttachedPropertyPropagator::~ZVireoAttachedPropertyPropagator()
     if (!m_initialized)
         return;
     m_unlinking = true;
-    allPropagators().erase(this);
-    if (m_attachedParent)
-        std::erase(m_attachedParent->m_attachedChildren, this);
-    else
-        std::erase(roots(), this);
+    if (m_unlisted)
+        unlisted().erase(this);
+    unlinkFromSiblings();
     m_attachedParent = nullptr;
     // Children go to the nearest remaining ancestor; those that are being
     // destroyed themselves are just let go.
-    const auto children = std::move(m_attachedChildren);
-    m_attachedChildren.clear();
+    const std::vector<ZVireoAttachedPropertyPropagator *> children = attachedChildren();
     for (auto *c : children) {
+        c->unlinkFromSiblings();
         c->m_attachedParent = nullptr;
         if (dying(c->attachedObject())) {
-            roots().push_back(c);
+            c->linkLast(nullptr);
             continue;
         }
         ZVireoAttachedPropertyPropagator *np = c->findAttachedParent();
-        if (np) {
-            c->m_attachedParent = np;
-            np->m_attachedChildren.push_back(c);
-        } else {
-            roots().push_back(c);
-        }
+        c->m_attachedParent = np;
+        c->linkLast(np);
         c->attachedParentChange(np, this);
-    }
-}
-
-void ZVireoAttachedPropertyPropagator::reparented(ZObject *object, ZObject *oldAncestor)
-{
-    if (!object)
-        return;
-    // While the tree is linked, a propagator of the moved subtree whose parent lies
-    // outside it has as its parent the nearest one of its class above the old place;
-    // after the move it needs the nearest one above the new place. Where the two are
-    // the same (a move under the same styled ancestor) nothing changes.
-    using Nearest = std::vector<ZVireoAttachedPropertyPropagator *>;  // one per class
-    auto nearest = [](ZObject *from) {
-        Nearest found;
-        for (ZObject *a = from; a; a = ancestorOf(a))
-            for (const auto &[key, obj] : a->attachedObjects()) {
-                if (obj->isBeingDestroyed() || !obj->metaObject()->inherits(&staticMetaObject))
-                    continue;
-                auto *p = static_cast<ZVireoAttachedPropertyPropagator *>(obj);
-                if (!p->m_initialized || p->m_unlinking)
-                    continue;
-                const ZMetaObject *mo = p->metaObject();
-                if (std::none_of(found.begin(), found.end(), [mo](auto *f) { return f->metaObject() == mo; }))
-                    found.push_back(p);
-            }
-        return found;
-    };
-    const Nearest before = nearest(oldAncestor), after = nearest(ancestorOf(object));
-    auto of = [](const Nearest &n, const ZMetaObject *mo) -> ZVireoAttachedPropertyPropagator * {
-        for (auto *p : n)
-            if (p->metaObject() == mo)
-                return p;
-        return nullptr;
-    };
-    std::vector<const ZMetaObject *> classes;
-    for (const Nearest *n : {&before, &after})
-        for (auto *p : *n)
-            if (std::find(classes.begin(), classes.end(), p->metaObject()) == classes.end())
-                classes.push_back(p->metaObject());
-    for (const ZMetaObject *mo : classes) {
-        ZVireoAttachedPropertyPropagator *oldParent = of(before, mo);
-        if (oldParent == of(after, mo))
-            continue;
-        const auto candidates = oldParent ? oldParent->m_attachedChildren : roots();
-        for (auto *c : candidates)
-            if (c->metaObject() == mo && isSameOrDescendant(c->attachedObject(), object))
-                c->setAttachedParent(c->findAttachedParent());
     }
 }
 
@@ -136,6 +111,75 @@ void ZVireoAttachedPropertyPropagator::setAncestorFunction(AncestorFunction fn)
 ZObject *ZVireoAttachedPropertyPropagator::ancestorOf(const ZObject *object)
 {
     return g_ancestor(object);
+}
+
+void ZVireoAttachedPropertyPropagator::setDescendantFunctions(ChildrenFunction children, WalkedChildFunction walked)
+{
+    g_children = children ? children : &defaultChildren;
+    g_walkedChild = walked ? walked : &defaultWalkedChild;
+}
+
+std::vector<ZVireoAttachedPropertyPropagator *> ZVireoAttachedPropertyPropagator::liveChildren() const
+{
+    std::vector<ZVireoAttachedPropertyPropagator *> v;
+    v.reserve(m_children.entries.size() - m_children.empty);
+    for (auto *c : m_children.entries)
+        if (c)
+            v.push_back(c);
+    return v;
+}
+
+// The propagators without an attached parent, in link order.
+ZVireoAttachedPropertyPropagator::ChildList &ZVireoAttachedPropertyPropagator::rootList()
+{
+    static auto *roots = new ChildList;
+    return *roots;
+}
+
+void ZVireoAttachedPropertyPropagator::unlinkFromSiblings()
+{
+    ChildList &list = m_attachedParent ? m_attachedParent->m_children : rootList();
+    if (m_index >= list.entries.size() || list.entries[m_index] != this)
+        return;
+    list.entries[m_index] = nullptr;
+    ++list.empty;
+    if (list.empty * 2 < list.entries.size())
+        return;
+    std::size_t n = 0;
+    for (auto *c : list.entries)
+        if (c) {
+            c->m_index = n;
+            list.entries[n++] = c;
+        }
+    list.entries.resize(n);
+    list.empty = 0;
+}
+
+void ZVireoAttachedPropertyPropagator::linkLast(ZVireoAttachedPropertyPropagator *parent)
+{
+    ChildList &list = parent ? parent->m_children : rootList();
+    m_index = list.entries.size();
+    list.entries.push_back(this);
+    m_linkOrder = ++g_linkOrder;
+}
+
+// Whether a step on the way up from the attachee is one the children function does
+// not list: then no downward walk reaches this propagator.
+void ZVireoAttachedPropertyPropagator::updateUnlisted()
+{
+    bool found = false;
+    for (const ZObject *o = attachedObject(); o && !found;) {
+        const ZObject *a = ancestorOf(o);
+        found = a && !g_walkedChild(o, a);
+        o = a;
+    }
+    if (found == m_unlisted)
+        return;
+    m_unlisted = found;
+    if (found)
+        unlisted().insert(this);
+    else
+        unlisted().erase(this);
 }
 
 ZVireoAttachedPropertyPropagator *ZVireoAttachedPropertyPropagator::findAttachedParent() const
@@ -165,15 +209,9 @@ void ZVireoAttachedPropertyPropagator::setAttachedParent(ZVireoAttachedPropertyP
     if (parent == m_attachedParent)
         return;
     ZVireoAttachedPropertyPropagator *old = m_attachedParent;
-    if (old)
-        std::erase(old->m_attachedChildren, this);
-    else
-        std::erase(roots(), this);
+    unlinkFromSiblings();
     m_attachedParent = parent;
-    if (parent)
-        parent->m_attachedChildren.push_back(this);
-    else
-        roots().push_back(this);
+    linkLast(parent);
     if (callHook)
         attachedParentChange(parent, old);
 }
@@ -183,15 +221,48 @@ void ZVireoAttachedPropertyPropagator::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
-    allPropagators().insert(this);
-    roots().push_back(this);
+    linkLast(nullptr);
+    updateUnlisted();
     ZVireoAttachedPropertyPropagator *p = findAttachedParent();
 
-    // Adopt the propagators below our attachee that were linked above us.
-    const auto candidates = p ? p->m_attachedChildren : roots();
-    for (auto *c : candidates)
-        if (c != this && c->metaObject() == metaObject() && isAncestorOfAttachee(c))
-            c->setAttachedParent(this);
+    // Adopt the propagators below our attachee that were linked above us: the
+    // topmost ones of our class on each branch below (those under them are theirs),
+    // in the order they were linked.
+    const ZMetaObject *mine = metaObject();
+    ZObject *attachee = attachedObject();
+    std::vector<ZVireoAttachedPropertyPropagator *> adopted;
+    auto consider = [&](ZVireoAttachedPropertyPropagator *c) {
+        if (c != this && !c->m_marked && !c->m_unlinking && c->m_attachedParent == p && isAncestorOfAttachee(c)) {
+            c->m_marked = true;
+            adopted.push_back(c);
+        }
+    };
+    if (attachee) {
+        walkSubtree(attachee, [&](ZObject *o) {
+            if (o == attachee)
+                return true;
+            for (const auto &[key, obj] : o->attachedObjects()) {
+                if (obj->metaObject() != mine)
+                    continue;
+                auto *c = static_cast<ZVireoAttachedPropertyPropagator *>(obj);
+                if (!c->m_initialized)
+                    continue;
+                consider(c);
+                if (!c->m_unlinking && !c->isBeingDestroyed())
+                    return false;
+            }
+            return true;
+        });
+    }
+    for (auto *c : unlisted())
+        if (c->metaObject() == mine && c->m_initialized)
+            consider(c);
+    std::sort(adopted.begin(), adopted.end(),
+              [](const auto *a, const auto *b) { return a->m_linkOrder < b->m_linkOrder; });
+    for (auto *c : adopted)
+        c->m_marked = false;
+    for (auto *c : adopted)
+        c->setAttachedParent(this);
 
     if (p)
         setAttachedParent(p);
@@ -206,12 +277,32 @@ void ZVireoAttachedPropertyPropagator::reparented(ZObject *object)
 {
     if (!object)
         return;
-    // The topmost propagators of the moved subtree re-link; those below them keep
-    // their parents inside the subtree.
+    // The propagators of the moved subtree: those a walk down from it reaches, and
+    // those kept apart that lie below it.
+    std::vector<ZVireoAttachedPropertyPropagator *> moved;
+    walkSubtree(object, [&](ZObject *o) {
+        for (const auto &[key, obj] : o->attachedObjects()) {
+            if (!obj->metaObject()->inherits(&staticMetaObject))
+                continue;
+            auto *p = static_cast<ZVireoAttachedPropertyPropagator *>(obj);
+            if (p->m_initialized && !p->m_unlinking && !p->m_marked) {
+                p->m_marked = true;
+                moved.push_back(p);
+            }
+        }
+        return true;
+    });
+    for (auto *p : unlisted())
+        if (!p->m_marked && !p->m_unlinking && isSameOrDescendant(p->attachedObject(), object)) {
+            p->m_marked = true;
+            moved.push_back(p);
+        }
+    // The topmost propagators re-link; those below them keep their parents inside
+    // the subtree.
     std::vector<ZVireoAttachedPropertyPropagator *> top;
-    for (auto *p : allPropagators()) {
-        if (!isSameOrDescendant(p->attachedObject(), object))
-            continue;
+    for (auto *p : moved) {
+        p->m_marked = false;
+        p->updateUnlisted();
         if (p->m_attachedParent && isSameOrDescendant(p->m_attachedParent->attachedObject(), object))
             continue;
         top.push_back(p);

@@ -27,7 +27,10 @@ public:
 
     ZVireoAttachedPropertyPropagator *attachedParent() const { return m_attachedParent; }
     // A snapshot of the attached children, in the order they were linked.
-    std::vector<ZVireoAttachedPropertyPropagator *> attachedChildren() const { return m_attachedChildren; }
+    std::vector<ZVireoAttachedPropertyPropagator *> attachedChildren() const
+    {
+        return m_children.empty == 0 ? m_children.entries : liveChildren();
+    }
     // The object this propagator is attached to.
     ZObject *attachedObject() const { return parent(); }
 
@@ -38,12 +41,19 @@ public:
     static void setAncestorFunction(AncestorFunction fn);
     static ZObject *ancestorOf(const ZObject *object);
 
-    // Called after `object` moved to another place in the tree. Without the old place
-    // every propagator is looked at; with it (what ancestorOf(object) gave before the
-    // move) only the children of the nearest propagators above the old and the new
-    // place, and only for the classes whose nearest one changed.
+    // How the tree is walked downwards, so that linking looks only at the subtree
+    // that moved or was attached to. `ChildrenFunction` appends the objects that may
+    // have `object` as their ancestor (the walk keeps those whose ancestor it is);
+    // `WalkedChildFunction` tells whether `child` is among those `ancestor`'s
+    // children function lists. Propagators below a step the children function does
+    // not list (an ancestor given by a scene hook) are kept apart and checked on
+    // every move. The default lists an object's children.
+    using ChildrenFunction = void (*)(const ZObject *object, std::vector<ZObject *> &out);
+    using WalkedChildFunction = bool (*)(const ZObject *child, const ZObject *ancestor);
+    static void setDescendantFunctions(ChildrenFunction children, WalkedChildFunction walked);
+
+    // The scene calls this after `object` moved to another place in the tree.
     static void reparented(ZObject *object);
-    static void reparented(ZObject *object, ZObject *oldAncestor);
 
 protected:
     // Links the object into the tree. Called once by subclasses at the end of
@@ -58,8 +68,26 @@ private:
     void setAttachedParent(ZVireoAttachedPropertyPropagator *parent, bool callHook = true);
     bool isAncestorOfAttachee(const ZVireoAttachedPropertyPropagator *other) const;
 
+    std::vector<ZVireoAttachedPropertyPropagator *> liveChildren() const;
+    void unlinkFromSiblings();
+    void linkLast(ZVireoAttachedPropertyPropagator *parent);
+    void updateUnlisted();
+
     ZVireoAttachedPropertyPropagator *m_attachedParent = nullptr;
-    std::vector<ZVireoAttachedPropertyPropagator *> m_attachedChildren;
+    // The attached children in link order. Unlinking one empties its entry (constant
+    // time); the list is compacted once half of it is empty. m_index is this
+    // propagator's entry in its parent's list (or in the roots); m_linkOrder numbers
+    // the links.
+    struct ChildList {
+        std::vector<ZVireoAttachedPropertyPropagator *> entries;
+        std::size_t empty = 0;
+    };
+    static ChildList &rootList();
+    ChildList m_children;
+    std::size_t m_index = 0;
+    unsigned long long m_linkOrder = 0;
     bool m_initialized = false;
     bool m_unlinking = false;
+    bool m_unlisted = false;  // below a step the children function does not list
+    bool m_marked = false;    // found already in the walk under way
 };

@@ -97,6 +97,16 @@ std::string Binding::propertyName() const
 
 void Binding::setDependencies(std::vector<std::pair<ZObject *, int>> &captured)
 {
+    // Mostly a run reads what the last one read, in the same order: then the
+    // records stay as they are.
+    if (captured.size() == deps.size()) {
+        std::size_t i = 0;
+        while (i < deps.size() && deps[i].sender == captured[i].first && deps[i].signal == captured[i].second &&
+               deps[i].connection.isConnected())
+            ++i;
+        if (i == deps.size())
+            return;
+    }
     std::vector<Dependency> next;
     next.reserve(captured.size());
     for (const auto &c : captured) {
@@ -149,6 +159,7 @@ void Binding::update()
     } guard;
     updating = true;
     std::vector<std::pair<ZObject *, int>> captured;
+    captured.reserve(deps.size());
     Scope s;
     s.engine = doc->engine;
     s.doc = doc.get();

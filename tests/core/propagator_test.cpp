@@ -134,10 +134,10 @@ TEST(Propagator, ReparentedSubtreeRelinksItsTopObjects)
     delete w2;
 }
 
-// Given the old place, only the propagators whose nearest ancestor changed re-link:
+// After a move only the propagators whose nearest ancestor changed re-link:
 // between styled ancestors, out to no ancestor and in from none; a move under the
 // same styled ancestor touches nobody, and one below a moved propagator keeps it.
-TEST(Propagator, ReparentedWithItsOldPlaceRelinksOnlyWhatChanged)
+TEST(Propagator, ReparentedRelinksOnlyWhatChanged)
 {
     g_hooks.clear();
     ZObject *w1 = node("w1", nullptr);
@@ -154,9 +154,8 @@ TEST(Propagator, ReparentedWithItsOldPlaceRelinksOnlyWhatChanged)
     ASSERT_EQ(pi->attachedParent(), p1);
     ASSERT_EQ(pl->attachedParent(), pi);
     auto move = [](ZObject *o, ZObject *to) {
-        ZObject *old = ZVireoAttachedPropertyPropagator::ancestorOf(o);
         o->setParent(to);
-        ZVireoAttachedPropertyPropagator::reparented(o, old);
+        ZVireoAttachedPropertyPropagator::reparented(o);
     };
     g_hooks.clear();
     move(item, row);  // still under w1
