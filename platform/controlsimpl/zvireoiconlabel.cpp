@@ -143,18 +143,8 @@ void ZVireoIconLabel::geometryChange(const ZVireoRect &newGeometry, const ZVireo
     update();
 }
 
-// While a document creates the label, its writes only store the values: the
-// layout is made once, when the document is complete.
-void ZVireoIconLabel::componentComplete()
-{
-    ZVireoItem::componentComplete();
-    update();
-}
-
 void ZVireoIconLabel::update()
 {
-    if (!isComponentComplete())
-        return;
     const bool icon = showsIcon(), text = showsText();
     const double iw = icon ? length(m_icon.width) : 0, ih = icon ? length(m_icon.height) : 0;
     const double tw = text ? ZVireoTextMetrics::width(m_text, m_font) : 0;

@@ -73,10 +73,9 @@ public:
 
 protected:
     void geometryChange(const ZVireoRect &newGeometry, const ZVireoRect &oldGeometry) override;
-    void componentComplete() override;
 
 private:
-    void update();  // the implicit size and the layout (once the document has set it up)
+    void update();  // the implicit size and the layout
 
     ZVireoIcon m_icon;
     std::string m_text;
