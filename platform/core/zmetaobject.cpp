@@ -368,14 +368,21 @@ bool ZMetaObject::inherits(const ZMetaObject *other) const
     return false;
 }
 
+// An object in its base destructor (it emits `destroyed` from there) is only a
+// ZObject any more, whatever its dynamic meta-object still says: a cast to a derived
+// class then gives null instead of a pointer to a part already destroyed.
 ZObject *ZMetaObject::cast(ZObject *object) const
 {
-    return (object && object->metaObject()->inherits(this)) ? object : nullptr;
+    return const_cast<ZObject *>(cast(static_cast<const ZObject *>(object)));
 }
 
 const ZObject *ZMetaObject::cast(const ZObject *object) const
 {
-    return (object && object->metaObject()->inherits(this)) ? object : nullptr;
+    if (!object)
+        return nullptr;
+    if (object->isBeingDestroyed())
+        return this == &ZObject::staticMetaObject ? object : nullptr;
+    return object->metaObject()->inherits(this) ? object : nullptr;
 }
 
 bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant **argv)

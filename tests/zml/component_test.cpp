@@ -376,3 +376,27 @@ TEST_F(ZmlComponents, UnresolvedImportsFailTheLoad)
     ZObject *o = create("import \"shared\"\nThing { }\n", "Ok.zml");
     ASSERT_TRUE(o) << allWarnings();
 }
+
+// An object of a document that declares properties carries a dynamic meta-object
+// naming its class; once only its base part is left (it announces `destroyed` from
+// there) a cast to that class gives null, not a pointer to the parts already gone.
+TEST_F(ZmlComponents, ACastDuringDestroyedSeesOnlyTheBase)
+{
+    write("Cast.zml", "import Test.Items\nItem { property int extra: 1 }\n");
+    ZZmlComponent *c = engine->loadComponent(path("Cast.zml"));
+    ASSERT_TRUE(c->isReady()) << c->errorString();
+    ZObject *root = c->create();
+    ASSERT_TRUE(root) << allWarnings();
+    ASSERT_TRUE(zobject_cast<TItem>(root));
+    ASSERT_TRUE(root->dynamicMetaObject());
+    bool seen = false, castNull = false, baseKept = false;
+    ZObject::connect(root, ZObject::DestroyedSignal, root, [&](ZVariant **) {
+        seen = true;
+        castNull = zobject_cast<TItem>(root) == nullptr;
+        baseKept = zobject_cast<ZObject>(root) == root;
+    });
+    delete root;
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(castNull);
+    EXPECT_TRUE(baseKept);
+}
