@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -207,18 +209,20 @@ struct Window {
 
 }  // namespace floor
 
+// The memory one Button took over the rounds, and the time per Button.
+void perButtonCounters(benchmark::State &state, std::size_t bytes, int n)
+{
+    state.counters["bytes_per_button"] =
+        static_cast<double>(bytes) / static_cast<double>(state.iterations()) / static_cast<double>(n);
+    state.counters["per_button"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
 // ---------------------------------------------------------------------------
 // The real thing.
 
-struct Quiet {
-    ZMessageHandler old = zInstallMessageHandler([](const std::string &) {});
-    ZZmlMessageHandler oldZml = zmlInstallMessageHandler([](const ZObject *, const std::string &) {});
-    ~Quiet()
-    {
-        zInstallMessageHandler(old);
-        zmlInstallMessageHandler(oldZml);
-    }
-};
+using verdantbench::Quiet;
 
 std::filesystem::path appDirectory(bool interpreted, int n)
 {
@@ -276,11 +280,7 @@ void createButtons(benchmark::State &state, bool interpreted)
         delete root;
         state.ResumeTiming();
     }
-    state.counters["bytes_per_button"] =
-        static_cast<double>(bytes) / static_cast<double>(state.iterations()) / static_cast<double>(n);
-    state.counters["per_button"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    perButtonCounters(state, bytes, n);
 }
 
 void destroyButtons(benchmark::State &state, bool interpreted)
@@ -350,11 +350,7 @@ void BM_FloorCreateButtons(benchmark::State &state)
         delete w;
         state.ResumeTiming();
     }
-    state.counters["bytes_per_button"] =
-        static_cast<double>(bytes) / static_cast<double>(state.iterations()) / static_cast<double>(n);
-    state.counters["per_button"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    perButtonCounters(state, bytes, n);
 }
 
 void BM_FloorDestroyButtons(benchmark::State &state)
