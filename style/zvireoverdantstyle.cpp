@@ -437,7 +437,7 @@ const char *const kSlotNames[4] = {"primary", "accent", "foreground", "backgroun
 
 std::string unknownValue(const char *name, const std::string &value)
 {
-    return std::string("unknown Verdant.") + name + " value: " + value;
+    return std::string("unknown Verdant.") + name + " value: " + zQuotedExcerpt(value);
 }
 
 }  // namespace
@@ -1107,7 +1107,7 @@ void ZVireoVerdantStyle::initGlobals()
 
     auto warn = [](const char *what, const ZByteArray &raw) {
         if (!raw.isEmpty())
-            zWarning(std::string("Verdant: unknown ") + what + " value: " + raw.toStdString());
+            zWarning(std::string("Verdant: unknown ") + what + " value: " + zQuotedExcerpt(raw.toStdString()));
     };
 
     {
@@ -1162,6 +1162,14 @@ bool ZVireoVerdantStyle::variantToRgba(const ZVireoVerdantStyle *style, const ZV
 {
     const ZObject *attachee = style ? style->attachedObject() : nullptr;
     *custom = false;
+    // Script numbers are doubles: one with a whole value in the palette's range is an
+    // index as well (`Verdant.accent: 2`); other numbers are refused by their text below.
+    if (const double *number = value.get<double>()) {
+        if (*number >= 0 && *number < kColorCount && *number == static_cast<double>(static_cast<int>(*number))) {
+            *rgba = static_cast<ZRgb>(static_cast<int>(*number));
+            return true;
+        }
+    }
     if (const int *index = value.get<int>()) {
         if (*index >= 0 && *index < kColorCount) {
             *rgba = static_cast<ZRgb>(*index);

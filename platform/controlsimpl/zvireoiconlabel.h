@@ -41,7 +41,7 @@ public:
     };
     ZVIREO_SIGNALS
     // The same values as the templates' display modes.
-    enum Display { IconOnly, TextOnly, TextBesideIcon, TextUnderIcon };
+    enum Display : int { IconOnly, TextOnly, TextBesideIcon, TextUnderIcon };
 
     explicit ZVireoIconLabel(ZVireoItem *parent = nullptr);
 

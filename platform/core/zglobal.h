@@ -17,7 +17,20 @@ bool zEnvironmentVariableIsSet(const char *name);
 // unless a handler is installed (tests install one to capture them).
 using ZMessageHandler = std::function<void(const std::string &message)>;
 void zWarning(const std::string &message);
+
 ZMessageHandler zInstallMessageHandler(ZMessageHandler handler);
+
+// A value quoted in a message: at most `max` bytes of it, cut at a character boundary
+// and marked when cut, so that a bad value of any size makes a message of a few lines.
+inline std::string zQuotedExcerpt(const std::string &value, std::size_t max = 200)
+{
+    if (value.size() <= max)
+        return value;
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+        --cut;
+    return value.substr(0, cut) + "... (" + std::to_string(value.size()) + " bytes)";
+}
 
 // The ZML warning channel: a message attributed to the object it concerns (may be
 // null). The default output is "<location>: <message>" where the location is the

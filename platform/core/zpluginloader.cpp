@@ -1,5 +1,6 @@
 #include "zpluginloader.h"
 
+#include "zfile.h"
 #include "zglobal.h"
 #include "zobject.h"
 #include "zplugin.h"
@@ -49,10 +50,13 @@ bool ZPluginLoader::readMetaDataSection(const std::string &fileName, std::vector
             *error = why;
         return false;
     };
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return bad("cannot open the file");
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, why;
+    if (!zReadFile(fileName, ZFileLimitBinary, &bytes, &why)) {
+        if (error)
+            *error = "cannot read the file: " + why;
+        return false;
+    }
+    std::vector<unsigned char> file(bytes.begin(), bytes.end());
     const std::size_t n = file.size();
     if (n < sizeof(Elf64_Ehdr) || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0)
         return bad("not a shared library (no ELF header)");

@@ -2,7 +2,9 @@
 
 #include "zglobal.h"
 
-#include <fstream>
+#include "zfile.h"
+
+#include <sstream>
 
 namespace {
 std::string trim(const std::string &s)
@@ -17,10 +19,11 @@ std::string trim(const std::string &s)
 
 ZSettings::ZSettings(const std::string &fileName) : m_fileName(fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!zReadFile(fileName, ZFileLimitSettings, &text, &m_error))
         return;
     m_readable = true;
+    std::istringstream in(text);
     std::string line, group;
     int lineNo = 0;
     while (std::getline(in, line)) {

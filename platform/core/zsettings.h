@@ -16,7 +16,10 @@ class ZSettings {
 public:
     explicit ZSettings(const std::string &fileName);
 
+    // False when the file is missing, not a regular file or larger than a settings file
+    // may be (4 MB); errorString() then says which.
     bool isReadable() const { return m_readable; }
+    const std::string &errorString() const { return m_error; }
     const std::string &fileName() const { return m_fileName; }
 
     // Keys are "Group/Key" or, inside beginGroup("Group"), "Key".
@@ -33,5 +36,6 @@ private:
     std::string m_fileName;
     std::string m_group;
     bool m_readable = false;
+    std::string m_error;
     std::map<std::string, std::string> m_values;  // "Group/Key" -> value
 };

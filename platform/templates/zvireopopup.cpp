@@ -558,6 +558,13 @@ ZVireoPopup::ZVireoPopup() : m_item(new ZVireoPopupItem(this))
 ZVireoPopup::~ZVireoPopup()
 {
     ++m_runId;
+    // A running transition ends (its end call sees a stale run) while the popup is still
+    // whole: left running, it would end from the base destructor, with the transitions
+    // among the children, after this part is gone.
+    if (ZVireoTransition *t = enter())
+        t->stop();
+    if (ZVireoTransition *t = exit())
+        t->stop();
     zvDisconnectAll(m_parentConnections);
     zvDisconnectAll(m_overlayConnections);
     if (ZVireoOverlay *ov = m_overlay.data())

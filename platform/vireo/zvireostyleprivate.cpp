@@ -1,5 +1,6 @@
 #include "zvireostyleprivate.h"
 
+#include <zfile.h>
 #include <zglobal.h>
 
 namespace {
@@ -12,8 +13,13 @@ std::shared_ptr<ZSettings> ZVireoStylePrivate::settings(const std::string &group
     if (path.isEmpty())
         return nullptr;
     auto s = std::make_shared<ZSettings>(path.toStdString());
-    if (!s->isReadable())
+    if (!s->isReadable()) {
+        // A file named but not read (missing, a directory, a device, too large) is said.
+        zWarning(std::string(ConfigurationFileVariable) + ": " + zQuotedExcerpt(path.toStdString()) + " " +
+                 (s->errorString().rfind("is ", 0) == 0 ? s->errorString() : "cannot be read: " + s->errorString()) +
+                 "; the settings file is not used");
         return nullptr;
+    }
     s->beginGroup(group);
     return s;
 }

@@ -65,6 +65,9 @@ struct Expr {
     double number = 0;
     std::string text;
     std::vector<std::unique_ptr<Expr>> args;
+    // Nesting levels of the subtree as written, parentheses included: set by the parser
+    // for its depth check, not part of the tree's value.
+    std::uint16_t height = 1;
 
     // Resolution cache of the engine (not part of the tree's value).
     mutable const void *cacheKey = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace ZZmlInternal {
 
@@ -266,7 +267,7 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         bool ok = false;
         int e = p.enumerator().keyToValue(value.get<ZString>()->c_str(), &ok);
         if (!ok) {
-            warnAt(where, "Unable to assign \"" + value.get<ZString>()->toStdString() + "\" to " + p.typeName() +
+            warnAt(where, "Unable to assign \"" + zQuotedExcerpt(value.get<ZString>()->toStdString()) + "\" to " + p.typeName() +
                               " property \"" + p.name() + "\"");
             return false;
         }
@@ -275,7 +276,7 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         bool ok = false;
         ZVariant c = value.convertedTo(tid, &ok);
         if (!ok) {
-            std::string shown = value.holds<ZString>() ? "\"" + value.toString().toStdString() + "\""
+            std::string shown = value.holds<ZString>() ? "\"" + zQuotedExcerpt(value.toString().toStdString()) + "\""
                                                       : std::string(metaTypeNameOfValue(value));
             warnAt(where, "Unable to assign " + shown + " to " + (p.typeName() ? p.typeName() : "?") + " property \"" +
                               p.name() + "\"");
@@ -633,14 +634,12 @@ private:
         if (it == outer.doc->shapes.end()) {
             std::vector<ZDynamicMetaObject::Property> props;
             std::string defaultName;
+            std::unordered_set<std::string> names;
             for (const Layer &l : layers)
                 for (const zml::Member &m : l.def->members) {
                     if (m.kind != zml::MemberKind::Property)
                         continue;
-                    bool dup = false;
-                    for (const auto &p : props)
-                        dup = dup || p.name == m.path[0];
-                    if (dup) {
+                    if (!names.insert(m.path[0]).second) {
                         error(l.doc.get(), m.loc, "Duplicate property name \"" + m.path[0] + "\"");
                         continue;
                     }

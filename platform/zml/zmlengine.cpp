@@ -5,6 +5,7 @@
 #include "zmlparser.h"
 #include "zmlunit.h"
 
+#include <zfile.h>
 #include <zglobal.h>
 #include <zpluginloader.h>
 #include <zvireostyleplugin.h>
@@ -126,6 +127,24 @@ bool parseVersion(const std::string &s, int *major, int *minor)
 }
 
 // Reads a module definition file; unknown lines are reported and skipped.
+// A file named by a module definition file lies in the module's own directory: a
+// relative path without a ".." step or a scheme.
+bool staysInDirectory(const std::string &path)
+{
+    if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos || path.find('\\') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 void parseModuleDefinition(const std::string &text, const std::string &where, ModuleInfo &info)
 {
     std::istringstream in(text);
@@ -154,10 +173,15 @@ void parseModuleDefinition(const std::string &text, const std::string &where, Mo
                 bad("the file declares module " + w[1] + ", imported as " + info.uri);
         } else if (k == "plugin" || (k == "optional" && w.size() >= 3 && w[1] == "plugin")) {
             std::size_t at = k == "plugin" ? 1 : 2;
-            if (w.size() <= at)
+            if (w.size() <= at) {
                 bad("plugin needs a name");
-            else
+            } else if (w[at].find('/') != std::string::npos || w[at].find("..") != std::string::npos ||
+                       (w.size() > at + 1 && !staysInDirectory(w[at + 1]))) {
+                bad("plugin " + zQuotedExcerpt(w[at]) + " refused: a plugin is a library in the module's directory");
+            } else {
                 info.plugins.push_back(w[at]);
+                info.pluginLines.push_back(lineNo);
+            }
         } else if (k == "classname") {
             if (w.size() == 2) info.classname = w[1]; else bad("classname needs one name");
         } else if (k == "typeinfo") {
@@ -189,6 +213,10 @@ void parseModuleDefinition(const std::string &text, const std::string &where, Mo
                 }
                 t.name = w[1];
                 t.file = w[2];
+                if (!staysInDirectory(t.file)) {
+                    bad("type file " + zQuotedExcerpt(t.file) + " refused: it must lie in the module's directory");
+                    continue;
+                }
                 info.types.push_back(t);
                 continue;
             }
@@ -206,6 +234,10 @@ void parseModuleDefinition(const std::string &text, const std::string &where, Mo
                 continue;
             }
             t.file = w[at + 2];
+            if (!staysInDirectory(t.file)) {
+                bad("type file " + zQuotedExcerpt(t.file) + " refused: it must lie in the module's directory");
+                continue;
+            }
             info.types.push_back(t);
         } else {
             bad("unknown line: " + line);
@@ -253,11 +285,17 @@ std::shared_ptr<ModuleInfo> EngineData::module(const std::string &uri, std::stri
     if (info->fromDirectory && !moduleIsRegistered(uri)) {
         // Native parts of the module that are not linked in: load the plugin, whose
         // static initialisers register the module.
-        for (const std::string &plugin : info->plugins) {
+        for (std::size_t i = 0; i < info->plugins.size(); ++i) {
+            const std::string &plugin = info->plugins[i];
             if (info->directory.rfind("zrc:", 0) == 0)
                 continue;
             std::string lib = ZPluginLoader::findPlugin(plugin, {info->directory});
-            if (lib.empty() || loadedPlugins.count(lib))
+            if (lib.empty()) {
+                zWarning(info->directory + "zmldir:" + std::to_string(info->pluginLines[i]) + ": plugin " + plugin +
+                         ": no library lib" + plugin + ".so in the module's directory");
+                continue;
+            }
+            if (loadedPlugins.count(lib))
                 continue;
             loadedPlugins.insert(lib);
             loadModulePlugin(uri, lib);
@@ -766,13 +804,9 @@ public:
             return false;
 #endif
         }
-        std::ifstream f(localPath(url), std::ios::binary);
-        if (!f)
-            return false;
-        std::ostringstream ss;
-        ss << f.rdbuf();
-        *data = ss.str();
-        return true;
+        // Regular files only, of a document's size at most: a FIFO or a device named
+        // as a document neither blocks nor fills memory.
+        return zReadFile(localPath(url), ZFileLimitDocument, data);
     }
     bool exists(const std::string &url) override
     {

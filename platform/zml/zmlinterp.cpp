@@ -2,6 +2,7 @@
 // docs/ZML.md: double arithmetic, strict and loose equality, operands returned by
 // && || ??, optional chaining, `as`, truthiness, the Math / Number / Zu built-ins.
 #include "zmlprivate_p.h"
+#include "zmlparser.h"
 
 #include <zcolor.h>
 #include <zglobal.h>
@@ -362,7 +363,7 @@ private:
 public:
     Status eval(const Expr &e, ZVariant &out)
     {
-        if (++m_depth > 1000) {
+        if (++m_depth > zml::MaxNesting) {
             --m_depth;
             return failS(e, "RangeError: expression too deep");
         }
@@ -974,7 +975,12 @@ private:
             return failS(e, std::string("TypeError: Cannot assign to read-only property \"") + p.name() + "\"");
         // An imperative write replaces the property's binding, as an outside write does.
         removeBinding(o, idx);
-        if (!writeProperty(o, idx, std::string(), value, locationText(m_s.doc, e.loc)))
+        // Warnings name the assignment's own place: in the document, or in the expression
+        // an application (the runner) evaluates.
+        const std::string site = m_s.scriptName ? std::string(m_s.scriptName) + ":" + std::to_string(e.loc.line) +
+                                                      ":" + std::to_string(e.loc.column)
+                                                : locationText(m_s.doc, e.loc);
+        if (!writeProperty(o, idx, std::string(), value, site))
             return Status::Fail;
         out = value;
         return Status::Ok;
@@ -1070,7 +1076,11 @@ bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &
         out = makeRef(ref);
         if (node && m_s.doc) {
             // The reference is the same for every instance of the document: cache it
-            // in the node, the variant owned by the document.
+            // in the node, the variant owned by the document. Cached, it does not own
+            // the type's document (the engine's table does): a document naming its own
+            // type (`Tumbler.displacement` inside Tumbler.zml) would own itself.
+            if (ref->type.doc)
+                ref->type.doc = std::shared_ptr<DocumentData>(std::shared_ptr<DocumentData>(), ref->type.doc.get());
             m_s.doc->refCache.push_back(out);
             node->cacheData = &m_s.doc->refCache.back();
             node->cacheKind = 6;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace zml {
 
@@ -356,15 +357,38 @@ public:
     }
 
 private:
-    struct DepthGuard {
+    // One nesting level, held while the parser is inside it: an object inside an object,
+    // a statement inside a block or an if, an operand, callee, argument, index or list
+    // element inside its expression, an expression inside parentheses. Left-associative
+    // chains (`a + b + c`, `a.b.c`, `f()()`) are built in loops, so an expression node
+    // also carries its height and is checked when it is made: the deepest part of any
+    // construct sits at most MaxNesting levels down, and every later stage that walks
+    // the tree can rely on that.
+    struct Level {
         Parser &p;
-        DepthGuard(Parser &parser, Location loc) : p(parser)
+        Level(Parser &parser, Location loc) : p(parser)
         {
             if (++p.m_depth > MaxNesting)
-                p.fail(loc, "Nesting too deep");
+                p.tooDeep(loc);
         }
-        ~DepthGuard() { --p.m_depth; }
+        ~Level() { --p.m_depth; }
     };
+    [[noreturn]] void tooDeep(Location loc)
+    {
+        fail(loc, "Nesting too deep (at most " + std::to_string(MaxNesting) + " levels)");
+    }
+    // Sets the height of a node from its operands and checks it against the levels
+    // open above it.
+    std::unique_ptr<Expr> checked(std::unique_ptr<Expr> e, unsigned extra = 0)
+    {
+        unsigned h = 0;
+        for (const auto &a : e->args)
+            h = std::max<unsigned>(h, a->height);
+        e->height = static_cast<std::uint16_t>(std::min<unsigned>(h + 1 + extra, 0xFFFF));
+        if (m_depth + static_cast<int>(e->height) > MaxNesting)
+            tooDeep(e->loc);
+        return e;
+    }
 
     const Token &peek(std::size_t k = 0) const
     {
@@ -523,11 +547,12 @@ private:
 
     std::unique_ptr<ObjectDef> objectBody(std::string type, Location loc)
     {
-        DepthGuard g(*this, loc);
+        Level g(*this, loc);
         auto obj = std::make_unique<ObjectDef>();
         obj->typeName = std::move(type);
         obj->loc = loc;
         expectPunct("{", "to open the object body");
+        std::unordered_set<std::string> declared;  // property names, for the duplicate check
         while (!isPunct("}")) {
             if (peek().type == Tok::End)
                 fail(peek().loc, "Expected '}' to close the body of " + obj->typeName + " opened at line " +
@@ -536,7 +561,7 @@ private:
                 next();
                 continue;
             }
-            member(*obj);
+            member(*obj, declared);
         }
         next();
         return obj;
@@ -544,7 +569,7 @@ private:
 
     static bool isModifier(std::string_view s) { return s == "readonly" || s == "required" || s == "default"; }
 
-    void member(ObjectDef &obj)
+    void member(ObjectDef &obj, std::unordered_set<std::string> &declared)
     {
         const Token &t = peek();
         if (t.type != Tok::Identifier)
@@ -573,7 +598,7 @@ private:
         }
         // Declarations. A keyword followed by ':' is an ordinary name instead.
         if ((t.text == "property" && isIdentifier(1)) || (isModifier(t.text) && isIdentifier(1))) {
-            propertyDeclaration(obj);
+            propertyDeclaration(obj, declared);
             return;
         }
         if (t.text == "component" && isIdentifier(1) && isPunct(":", 2)) {
@@ -640,7 +665,7 @@ private:
         endOfItem("the member");
     }
 
-    void propertyDeclaration(ObjectDef &obj)
+    void propertyDeclaration(ObjectDef &obj, std::unordered_set<std::string> &declared)
     {
         Member m;
         m.kind = MemberKind::Property;
@@ -676,9 +701,8 @@ private:
         } else if (m.isReadonly) {
             fail(nl, "A readonly property needs a value");
         }
-        for (const Member &other : obj.members)
-            if (other.kind == MemberKind::Property && other.path == m.path)
-                fail(nl, "Duplicate property name '" + m.path[0] + "'");
+        if (!declared.insert(m.path[0]).second)
+            fail(nl, "Duplicate property name '" + m.path[0] + "'");
         obj.members.push_back(std::move(m));
         endOfItem("the property declaration");
     }
@@ -747,7 +771,7 @@ private:
 
     std::unique_ptr<Stmt> block()
     {
-        DepthGuard g(*this, peek().loc);
+        Level g(*this, peek().loc);
         auto b = std::make_unique<Stmt>();
         b->kind = StmtKind::Block;
         b->loc = peek().loc;
@@ -767,11 +791,11 @@ private:
 
     std::unique_ptr<Stmt> statement()
     {
-        DepthGuard g(*this, peek().loc);
-        auto s = std::make_unique<Stmt>();
-        s->loc = peek().loc;
         if (isPunct("{"))
             return block();
+        Level g(*this, peek().loc);
+        auto s = std::make_unique<Stmt>();
+        s->loc = peek().loc;
         if (isPunct(";")) {
             next();
             s->kind = StmtKind::Empty;
@@ -835,7 +859,6 @@ private:
 
     std::unique_ptr<Expr> assignment()
     {
-        DepthGuard g(*this, peek().loc);
         auto lhs = conditional();
         if (peek().type == Tok::Punct) {
             std::string_view p = peek().text;
@@ -857,8 +880,11 @@ private:
                 auto e = node(ExprKind::Assign, loc);
                 e->op = op;
                 e->args.push_back(std::move(lhs));
-                e->args.push_back(assignment());
-                return e;
+                {
+                    Level g(*this, loc);
+                    e->args.push_back(assignment());
+                }
+                return checked(std::move(e));
             }
         }
         return lhs;
@@ -871,10 +897,13 @@ private:
             Location loc = next().loc;
             auto e = node(ExprKind::Conditional, loc);
             e->args.push_back(std::move(c));
-            e->args.push_back(assignment());
-            expectPunct(":", "in the conditional expression");
-            e->args.push_back(assignment());
-            return e;
+            {
+                Level g(*this, loc);
+                e->args.push_back(assignment());
+                expectPunct(":", "in the conditional expression");
+                e->args.push_back(assignment());
+            }
+            return checked(std::move(e));
         }
         return c;
     }
@@ -922,7 +951,6 @@ private:
 
     std::unique_ptr<Expr> binary(int minPrec)
     {
-        DepthGuard g(*this, peek().loc);
         auto lhs = unary();
         for (;;) {
             BinInfo info;
@@ -933,21 +961,24 @@ private:
                 auto e = node(ExprKind::As, loc);
                 e->text = typeName("a type name after 'as'");
                 e->args.push_back(std::move(lhs));
-                lhs = std::move(e);
+                lhs = checked(std::move(e));
                 continue;
             }
-            auto rhs = binary(info.prec);
+            std::unique_ptr<Expr> rhs;
+            {
+                Level g(*this, loc);
+                rhs = binary(info.prec);
+            }
             auto e = node(info.kind, loc);
             e->op = info.op;
             e->args.push_back(std::move(lhs));
             e->args.push_back(std::move(rhs));
-            lhs = std::move(e);
+            lhs = checked(std::move(e));
         }
     }
 
     std::unique_ptr<Expr> unary()
     {
-        DepthGuard g(*this, peek().loc);
         const Token &t = peek();
         Op op = Op::None;
         if (t.type == Tok::Punct) {
@@ -964,8 +995,11 @@ private:
             Location loc = next().loc;
             auto e = node(ExprKind::Unary, loc);
             e->op = op;
-            e->args.push_back(unary());
-            return e;
+            {
+                Level g(*this, loc);
+                e->args.push_back(unary());
+            }
+            return checked(std::move(e));
         }
         return postfix();
     }
@@ -980,7 +1014,7 @@ private:
                 auto m = node(ExprKind::Member, loc);
                 m->text = expectIdentifier("a member name after '.'");
                 m->args.push_back(std::move(e));
-                e = std::move(m);
+                e = checked(std::move(m));
             } else if (isPunct("?.")) {
                 Location loc = next().loc;
                 chained = true;
@@ -989,34 +1023,32 @@ private:
                     auto m = node(ExprKind::Index, loc);
                     m->optional = true;
                     m->args.push_back(std::move(e));
-                    m->args.push_back(expression());
-                    expectPunct("]", "to close the index");
-                    e = std::move(m);
+                    index(*m);
+                    e = checked(std::move(m));
                 } else if (isPunct("(")) {
                     auto c = node(ExprKind::Call, loc);
                     c->optional = true;
                     c->args.push_back(std::move(e));
                     arguments(*c);
-                    e = std::move(c);
+                    e = checked(std::move(c));
                 } else {
                     auto m = node(ExprKind::Member, loc);
                     m->optional = true;
                     m->text = expectIdentifier("a member name after '?.'");
                     m->args.push_back(std::move(e));
-                    e = std::move(m);
+                    e = checked(std::move(m));
                 }
             } else if (isPunct("[")) {
                 Location loc = next().loc;
                 auto m = node(ExprKind::Index, loc);
                 m->args.push_back(std::move(e));
-                m->args.push_back(expression());
-                expectPunct("]", "to close the index");
-                e = std::move(m);
+                index(*m);
+                e = checked(std::move(m));
             } else if (isPunct("(")) {
                 auto c = node(ExprKind::Call, peek().loc);
                 c->args.push_back(std::move(e));
                 arguments(*c);
-                e = std::move(c);
+                e = checked(std::move(c));
             } else {
                 break;
             }
@@ -1024,13 +1056,21 @@ private:
         if (chained) {
             auto c = node(ExprKind::Chain, e->loc);
             c->args.push_back(std::move(e));
-            return c;
+            return checked(std::move(c));
         }
         return e;
     }
 
+    void index(Expr &e)
+    {
+        Level g(*this, e.loc);
+        e.args.push_back(expression());
+        expectPunct("]", "to close the index");
+    }
+
     void arguments(Expr &call)
     {
+        Level g(*this, call.loc);
         expectPunct("(", "to open the arguments");
         if (!isPunct(")")) {
             for (;;) {
@@ -1047,20 +1087,19 @@ private:
 
     std::unique_ptr<Expr> primary()
     {
-        DepthGuard g(*this, peek().loc);
         const Token &t = peek();
         switch (t.type) {
         case Tok::Number: {
             auto e = node(ExprKind::Number, t.loc);
             e->number = t.number;
             next();
-            return e;
+            return checked(std::move(e));
         }
         case Tok::String: {
             auto e = node(ExprKind::String, t.loc);
             e->text = t.value;
             next();
-            return e;
+            return checked(std::move(e));
         }
         case Tok::Identifier: {
             std::string_view s = t.text;
@@ -1079,29 +1118,40 @@ private:
             if (k == ExprKind::Identifier)
                 e->text = std::string(s);
             next();
-            return e;
+            return checked(std::move(e));
         }
         case Tok::Punct:
             if (t.text == "(") {
-                next();
-                auto e = expression();
+                // Parentheses leave no node but count as a level of their own.
+                Location loc = next().loc;
+                std::unique_ptr<Expr> e;
+                {
+                    Level g(*this, loc);
+                    e = expression();
+                }
                 expectPunct(")", "to close the parenthesis");
+                e->height = static_cast<std::uint16_t>(std::min<unsigned>(e->height + 1u, 0xFFFF));
+                if (m_depth + static_cast<int>(e->height) > MaxNesting)
+                    tooDeep(loc);
                 return e;
             }
             if (t.text == "[") {
                 auto e = node(ExprKind::Array, t.loc);
                 next();
-                while (!isPunct("]")) {
-                    e->args.push_back(assignment());
-                    if (isPunct(",")) {
-                        next();
-                        continue;
+                {
+                    Level g(*this, e->loc);
+                    while (!isPunct("]")) {
+                        e->args.push_back(assignment());
+                        if (isPunct(",")) {
+                            next();
+                            continue;
+                        }
+                        if (!isPunct("]"))
+                            fail(peek().loc, "Expected ',' or ']' in the list, found " + describe(peek()));
                     }
-                    if (!isPunct("]"))
-                        fail(peek().loc, "Expected ',' or ']' in the list, found " + describe(peek()));
                 }
                 next();
-                return e;
+                return checked(std::move(e));
             }
             break;
         case Tok::End:

@@ -95,6 +95,7 @@ struct ModuleInfo {
     std::vector<std::pair<std::string, std::string>> autoImports;  // uri, version text ("auto" or a version)
     std::vector<std::string> depends;
     std::vector<std::string> plugins;
+    std::vector<int> pluginLines;  // the line of each plugin in the module definition file
     std::string classname;
     std::string typeinfo;
     std::string linktarget;

@@ -289,11 +289,13 @@ public:
     }
 
 private:
+    // Counts objects, statements and expression nodes as the parser does, so that every
+    // parsed document's unit reads back and no unit is read deeper than a document may be.
     struct Depth {
         Reader &r;
         explicit Depth(Reader &reader) : r(reader)
         {
-            if (++r.m_depth > MaxNesting * 4)
+            if (++r.m_depth > MaxNesting)
                 throw Bad{"nesting too deep"};
         }
         ~Depth() { --r.m_depth; }
@@ -365,10 +367,10 @@ private:
 
     std::unique_ptr<Expr> expr()
     {
-        Depth g(*this);
         std::uint64_t h = u();
         if (h == 0)
             return nullptr;
+        Depth g(*this);
         std::uint64_t k = h & 0x1F;
         if ((h & ~0x3Full) || k == 0 || k > static_cast<unsigned>(ExprKind::Chain) + 1)
             throw Bad{"invalid expression kind"};
@@ -396,10 +398,10 @@ private:
     }
     std::unique_ptr<Stmt> stmt()
     {
-        Depth g(*this);
         std::uint64_t h = u();
         if (h == 0)
             return nullptr;
+        Depth g(*this);
         std::uint64_t k = h & 7;
         std::uint64_t vk = h >> 3;
         if (k == 0 || k > static_cast<unsigned>(StmtKind::Empty) + 1 || vk > 2)
@@ -457,9 +459,9 @@ private:
     }
     std::unique_ptr<ObjectDef> object()
     {
-        Depth g(*this);
         if (ranged(1, "object marker") == 0)
             return nullptr;
+        Depth g(*this);
         auto o = std::make_unique<ObjectDef>();
         o->typeName = str();
         if (o->typeName.empty())

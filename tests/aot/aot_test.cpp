@@ -636,4 +636,25 @@ TEST(AotCompiler, ADocumentThatDoesNotParseFailsWithFileLineAndColumn)
     EXPECT_NE(output.find("Bad.zml:4:1:"), std::string::npos) << output;
 }
 
+// The deepest expressions a document may hold compile (the code generator stays within
+// the nesting limit); deeper ones are the parser's error, not a crash.
+TEST(AotCompiler, DeepExpressionsCompileUpToTheNestingLimit)
+{
+    auto repeat = [](const std::string &s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    auto [status, output] = compile("Deep", "import Test.Items\nItem {\n    width: 1" + repeat(" + 1", 253) +
+                                                "\n    height: parent" + repeat(".parent", 253) + ".width\n}\n");
+    EXPECT_EQ(status, 100) << output;
+    for (const std::string &deep : {"1" + repeat("+1", 10000), "parent" + repeat(".parent", 100000)}) {
+        auto [st, out] = compile("Deeper", "import Test.Items\nItem {\n    width: " + deep + "\n}\n");
+        EXPECT_EQ(st, 1) << out;
+        EXPECT_NE(out.find("Deeper.zml:3:"), std::string::npos) << out;
+        EXPECT_NE(out.find("Nesting too deep"), std::string::npos) << out;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 std::string writeFile(const std::string &name, const std::string &text)
 {
@@ -51,6 +54,42 @@ TEST(Settings, ConfigurationFileComesFromTheEnvironment)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->value("Theme").toString(), "Dark");
     ::unsetenv(ZVireoStylePrivate::ConfigurationFileVariable);
+}
+
+// What the variable names is read only when it is a regular file of a settings file's
+// size: a FIFO or a device neither blocks start-up nor fills memory, and each refusal
+// (missing, a directory, a device, too large) is one warning naming the file.
+TEST(Settings, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    const std::string fifo = ::testing::TempDir() + "settings-fifo-" + std::to_string(::getpid());
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = writeFile("settings-large.conf", "[Verdant]\nTheme=Dark\n" + std::string(5 << 20, '#'));
+    const std::string longName = "/nonexistent/" + std::string(100000, 'x');
+    struct Case {
+        std::string path;
+        std::string warning;
+    } cases[] = {
+        {"/nonexistent/verdant.conf", "ZU_VIREO_CONTROLS_CONF: /nonexistent/verdant.conf cannot be read: No such file"},
+        {::testing::TempDir(), "ZU_VIREO_CONTROLS_CONF: " + ::testing::TempDir() + " is a directory"},
+        {fifo, "ZU_VIREO_CONTROLS_CONF: " + fifo + " is not a regular file"},
+        {"/dev/zero", "ZU_VIREO_CONTROLS_CONF: /dev/zero is not a regular file"},
+        {large, "ZU_VIREO_CONTROLS_CONF: " + large + " is larger than 4 MB"},
+        {longName, "(100013 bytes) cannot be read"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> warnings;
+        auto old = zInstallMessageHandler([&](const std::string &m) { warnings.push_back(m); });
+        ::setenv(ZVireoStylePrivate::ConfigurationFileVariable, c.path.c_str(), 1);
+        EXPECT_EQ(ZVireoStylePrivate::settings("Verdant"), nullptr) << c.path;
+        zInstallMessageHandler(old);
+        ASSERT_EQ(warnings.size(), 1u) << c.path;
+        EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        EXPECT_LT(warnings[0].size(), 600u);
+    }
+    ::unsetenv(ZVireoStylePrivate::ConfigurationFileVariable);
+    ::unlink(fifo.c_str());
+    ::unlink(large.c_str());
 }
 
 TEST(Settings, DarkSchemeQueryFollowsOverrideThenEnvironment)

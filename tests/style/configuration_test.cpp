@@ -92,7 +92,13 @@ TEST(VerdantConfiguration, Cases)
         S::ColorSlot slots[4];
         const char *warnings;
     };
+    // A bad value of any size is quoted by its first 200 bytes.
+    const std::string huge(1000000, 'x');
+    const std::string hugeWarning = "Verdant: unknown theme value: " + huge.substr(0, 200) + "... (1000000 bytes)\n";
     const Case cases[] = {
+        {"a huge bad value",
+         {ConfigRun{{{"ZU_VIREO_CONTROLS_VERDANT_THEME", huge.c_str()}}}},
+         S::Light, S::Normal, {kPrimary, kAccent, kForeground, kBackground}, hugeWarning.c_str()},
         {"nothing configured", {ConfigRun{}}, S::Light, S::Normal, {kPrimary, kAccent, kForeground, kBackground}, ""},
         {"System, dark scheme",
          {ConfigRun{{{"ZU_VIREO_CONTROLS_VERDANT_THEME", "System"}}, nullptr, true}},

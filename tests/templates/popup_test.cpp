@@ -6,6 +6,7 @@
 #include <zvireocontainer.h>
 #include <zvireopopup.h>
 #include <zvireoscene.h>
+#include <zvireostates.h>
 
 namespace {
 const char *kPopupDocument = R"(
@@ -470,4 +471,29 @@ Item {
     EXPECT_EQ(popup->popupItem()->x(), 520);
     EXPECT_EQ(popup->popupItem()->y(), 40);
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
+// A popup destroyed while its enter or exit transition runs: the transition ends while
+// the popup is still whole (the sanitizer build checks the end call's downcast), and
+// nothing of it runs afterwards.
+TEST_F(TemplatesTest, PopupDestroyedWhileItsTransitionRuns)
+{
+    for (bool closing : {false, true}) {
+        ZObject *root = show(kPopupDocument);
+        ASSERT_TRUE(root);
+        auto *popup = obj<ZVireoPopup>(root, "popup");
+        ASSERT_TRUE(popup);
+        driver->open(popup);
+        if (closing) {
+            driver->advance(300);
+            driver->close(popup);
+        }
+        driver->advance(50);
+        ZVireoTransition *running = closing ? popup->exit() : popup->enter();
+        ASSERT_TRUE(running && running->running());
+        delete popup;
+        driver->advance(300);
+        EXPECT_EQ(num(root, "openedCount"), closing ? 1 : 0);
+        EXPECT_EQ(num(root, "closedCount"), 0);
+    }
 }

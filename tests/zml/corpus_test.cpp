@@ -1,5 +1,5 @@
-// The fuzz target's seed corpus, run as a test: every seed parses and survives the
-// unit round trip, and so do truncations of it.
+// The fuzz target's seed corpus, run as a test: every seed parses (or, named reject-*,
+// is refused) and survives the unit round trip, and so do truncations of it.
 #include "fuzz_one.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,13 @@ int runDirectory(const char *dir)
         std::stringstream ss;
         ss << f.rdbuf();
         std::string text = ss.str();
+        // Seeds named reject-* hold input the parser must refuse (too deep, ...).
         zml::ParseError err;
-        EXPECT_TRUE(zml::parseDocument(text, entry.path().filename().string(), &err)) << err.toString();
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("reject-", 0) == 0)
+            EXPECT_FALSE(zml::parseDocument(text, name, &err)) << name;
+        else
+            EXPECT_TRUE(zml::parseDocument(text, name, &err)) << err.toString();
         for (std::size_t cut = 0; cut <= text.size(); cut += 3)
             zmlFuzzOne(reinterpret_cast<const std::uint8_t *>(text.data()), cut);
         ++seeds;

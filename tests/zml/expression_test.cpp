@@ -166,3 +166,41 @@ Item {
     EXPECT_FALSE(zmlSetProperty(root, "count", std::nan("")));
     EXPECT_EQ(root->property("count"), ZVariant(3));
 }
+
+// The deepest expression a document may hold is evaluated (the evaluator's frames fit
+// within the nesting limit, under the sanitizers too), and so is the runner's.
+TEST_F(ZmlExpressions, DeepestExpressionsEvaluate)
+{
+    std::string chain = "1";
+    for (int i = 0; i < 253; ++i)
+        chain += "+1";
+    std::string nested;
+    for (int i = 0; i < 252; ++i)
+        nested += "Math.max(0, ";
+    nested += "7" + std::string(252, ')');
+    ZObject *root = create("import Test.Items\nItem {\n    property real sum: " + chain +
+                           "\n    property real deep: " + nested + "\n}\n");
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(zmlProperty(root, "sum").toDouble(), 254);
+    EXPECT_EQ(zmlProperty(root, "deep").toDouble(), 7);
+    std::string err;
+    EXPECT_EQ(eval(root, chain + "+1", &err).toDouble(), 255) << err;
+    EXPECT_TRUE(eval(root, chain + "+1+1+1", &err).isUndefined());
+    EXPECT_NE(err.find("Nesting too deep"), std::string::npos) << err;
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
+// A write that is refused names the assignment's own place: in the expression an
+// application evaluates (the runner's -s), not a line of the document.
+TEST_F(ZmlExpressions, RefusedWritesNameTheAssignmentsPlace)
+{
+    ZObject *root = create("import Test.Items\nItem {\n    property int n: 0\n    property int m: 0\n"
+                           "    onWidthChanged: m = \"bad\"\n}\n");
+    ASSERT_TRUE(root) << allWarnings();
+    std::string err;
+    eval(root, "n = ('abc')", &err);
+    EXPECT_TRUE(warned("<expression>:1:3: Unable to assign \"abc\" to int property \"n\"")) << allWarnings();
+    warnings.clear();
+    zmlSetProperty(root, "width", 5);
+    EXPECT_TRUE(warned("Test.zml:5:23: Unable to assign \"bad\" to int property \"m\"")) << allWarnings();
+}

@@ -283,6 +283,89 @@ TEST(ZmlParser, DeepNestingIsAnErrorNotACrash)
     EXPECT_FALSE(parseDocument(unary, "Deep.zml", &err));
 }
 
+// One limit for every kind of nesting, counted the same way: the root object is level
+// 1, each object, statement, expression node and pair of parentheses inside another
+// adds one. A construct that reaches exactly the limit parses and its unit reads back;
+// one level more is the error, at its own line and column.
+TEST(ZmlParser, OneNestingLimitForEveryKindOfNesting)
+{
+    auto repeat = [](const std::string &s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    // Each builder gives a document whose deepest part is at level `levels`.
+    struct Kind {
+        const char *name;
+        std::string (*build)(int levels, decltype(repeat) &rep);
+    };
+    const Kind kinds[] = {
+        {"operator chain", [](int n, decltype(repeat) &rep) { return "Item { x: 1" + rep("+1", n - 2) + " }"; }},
+        {"conditionals", [](int n, decltype(repeat) &rep) { return "Item { x: " + rep("a ? 1 : ", n - 2) + "1 }"; }},
+        {"parentheses", [](int n, decltype(repeat) &rep) { return "Item { x: " + std::string(n - 2, '(') + "1" + std::string(n - 2, ')') + " }"; }},
+        {"unary operators", [](int n, decltype(repeat) &rep) { return "Item { x: " + std::string(n - 2, '!') + "1 }"; }},
+        {"member chain", [](int n, decltype(repeat) &rep) { return "Item { x: a" + rep(".parent", n - 2) + " }"; }},
+        {"call chain", [](int n, decltype(repeat) &rep) { return "Item { x: f" + rep("()", n - 2) + " }"; }},
+        {"index chain", [](int n, decltype(repeat) &rep) { return "Item { x: a" + rep("[0]", n - 2) + " }"; }},
+        {"arguments", [](int n, decltype(repeat) &rep) { return "Item { x: " + rep("f(", n - 2) + "1" + std::string(n - 2, ')') + " }"; }},
+        {"objects", [](int n, decltype(repeat) &rep) { return rep("Item { ", n) + std::string(n, '}'); }},
+        {"statements", [](int n, decltype(repeat) &rep) { return "Item { x: {" + rep("if (a) ", n - 4) + "b } }"; }},
+    };
+    for (const Kind &k : kinds) {
+        std::string fits = k.build(MaxNesting, repeat);
+        ParseError err;
+        auto doc = parseDocument(fits, "Deep.zml", &err);
+        ASSERT_TRUE(doc) << k.name << ": " << err.toString();
+        std::string unit = writeUnit(*doc);
+        std::string why;
+        auto back = readUnit(unit.data(), unit.size(), &why);
+        ASSERT_TRUE(back) << k.name << ": " << why;
+        EXPECT_TRUE(equal(*doc, *back)) << k.name;
+
+        std::string deeper = k.build(MaxNesting + 1, repeat);
+        EXPECT_FALSE(parseDocument(deeper, "Deep.zml", &err)) << k.name;
+        EXPECT_EQ(err.message, "Nesting too deep (at most 256 levels)") << k.name;
+        EXPECT_EQ(err.loc.line, 1u) << k.name;
+        EXPECT_GT(err.loc.column, 1u) << k.name;
+    }
+    // Far deeper input: the error, quickly, and nothing overflows on the way back.
+    for (const std::string &huge : {"Item { p: 1" + repeat("+1", 300000) + " }",
+                                    "Item { p: a" + repeat(".parent", 100000) + " }",
+                                    "Item { p: f" + repeat("()", 100000) + " }"}) {
+        ParseError err;
+        EXPECT_FALSE(parseDocument(huge, "Deep.zml", &err));
+        EXPECT_EQ(err.toString().rfind("Deep.zml:1:", 0), 0u) << err.toString();
+    }
+    // A unit deeper than any document may be is refused by the reader.
+    auto doc = parseDocument("Item { x: a" + repeat(".b", MaxNesting - 2) + " }", "Deep.zml", nullptr);
+    ASSERT_TRUE(doc);
+    Expr *e = doc->root->members[0].script->expr.get();
+    auto inner = std::make_unique<Expr>();
+    inner->kind = ExprKind::Member;
+    inner->text = "c";
+    inner->args.push_back(std::move(e->args[0]));
+    e->args[0] = std::move(inner);
+    std::string unit = writeUnit(*doc);
+    std::string why;
+    EXPECT_FALSE(readUnit(unit.data(), unit.size(), &why));
+    EXPECT_EQ(why, "damaged compiled unit: nesting too deep");
+}
+
+// 80,000 declared properties: the duplicate check stays linear.
+TEST(ZmlParser, ManyPropertiesAndTheirDuplicate)
+{
+    std::string src = "Item {\n";
+    for (int i = 0; i < 80000; ++i)
+        src += "property int p" + std::to_string(i) + "\n";
+    ParseError err;
+    auto doc = parseDocument(src + "}", "Many.zml", &err);
+    ASSERT_TRUE(doc) << err.toString();
+    EXPECT_EQ(doc->root->members.size(), 80000u);
+    EXPECT_FALSE(parseDocument(src + "property int p79999\n}", "Many.zml", &err));
+    EXPECT_EQ(err.toString(), "Many.zml:80002:14: Duplicate property name 'p79999'");
+}
+
 TEST(ZmlUnit, RoundTripGivesTheSameTree)
 {
     auto doc = parse(kFullDocument);

@@ -9,6 +9,8 @@
 // beginning with '#' are skipped.
 #include "rccbundle.h"
 
+#include <zfile.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,17 +29,11 @@ int fail(const std::string &message)
     return 1;
 }
 
-bool readFile(const fs::path &path, std::string *out)
+// A list or an entry's source: a regular file (a directory or a device is an error,
+// not an empty resource).
+bool readFile(const fs::path &path, std::string *out, std::string *error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad())
-        return false;
-    *out = s.str();
-    return true;
+    return zReadFile(path.string(), ZFileLimitBinary, out, error);
 }
 
 bool writeFile(const fs::path &path, const std::string &content)
@@ -108,9 +104,9 @@ int main(int argc, char **argv)
     if (!zurcc::isIdentifier(name))
         return fail("bundle name \"" + name + "\" is not an identifier");
 
-    std::string listText;
-    if (!readFile(list, &listText))
-        return fail("cannot read " + list);
+    std::string listText, why;
+    if (!readFile(list, &listText, &why))
+        return fail("cannot read " + list + ": " + why);
     const fs::path base = fs::absolute(list).parent_path();
 
     std::vector<zurcc::Entry> entries;
@@ -139,8 +135,8 @@ int main(int argc, char **argv)
         if (src.is_relative())
             src = base / src;
         src = src.lexically_normal();
-        if (!readFile(src, &e.content))
-            return fail(where + "cannot read " + src.string());
+        if (!readFile(src, &e.content, &why))
+            return fail(where + "cannot read " + src.string() + ": " + why);
         inputs.push_back(src.string());
         entries.push_back(std::move(e));
     }

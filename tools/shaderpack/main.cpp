@@ -9,6 +9,8 @@
 
 #include "zshaderpack.h"
 
+#include <zfile.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -235,18 +237,15 @@ private:
     std::string m_error;
 };
 
+// A regular file of at most a pack's size; a directory or a device is an error.
 bool readFile(const std::string &path, std::vector<std::uint8_t> &out, std::string &error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open";
+    std::string data, why;
+    if (!zReadFile(path, ZFileLimitBinary, &data, &why)) {
+        error = path + ": cannot read: " + why;
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path + ": read error";
-        return false;
-    }
+    out.assign(data.begin(), data.end());
     return true;
 }
 

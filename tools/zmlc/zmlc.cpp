@@ -18,6 +18,7 @@
 // (file:line:column).
 #include "zmlcodegen.h"
 
+#include <zfile.h>
 #include <zmlparser.h>
 #include <zmlunit.h>
 
@@ -92,12 +93,11 @@ int main(int argc, char **argv)
     if (attached.empty())
         attached.push_back("Verdant");
 
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
-        std::cerr << input << ": cannot read the document\n";
+    std::string source, why;
+    if (!zReadFile(input, ZFileLimitDocument, &source, &why)) {
+        std::cerr << input << ": cannot read the document: " << why << "\n";
         return 1;
     }
-    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     zml::ParseError error;
     const std::string fileName = input.substr(input.find_last_of('/') + 1);
     auto doc = zml::parseDocument(source, input, &error);
