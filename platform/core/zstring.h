@@ -81,6 +81,39 @@ private:
 
 inline ZByteArray ZString::toUtf8() const { return ZByteArray(m_s); }
 
+// Text counted in characters: Unicode code points of the UTF-8 bytes, a byte that
+// starts no well-formed sequence counting as one character of its own.
+namespace ZText {
+// The byte length of the character that starts at byte `i` (1 for a malformed byte).
+inline std::size_t characterBytes(std::string_view s, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > s.size())
+        return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+// The number of characters.
+inline std::size_t length(std::string_view s)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); i += characterBytes(s, i))
+        ++n;
+    return n;
+}
+// The byte offset of character `n` (the size when the text has fewer characters).
+inline std::size_t offset(std::string_view s, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; n > 0 && i < s.size(); --n)
+        i += characterBytes(s, i);
+    return i;
+}
+}  // namespace ZText
+
 template <>
 struct std::hash<ZString> {
     std::size_t operator()(const ZString &s) const noexcept { return std::hash<std::string>{}(s.toStdString()); }

@@ -23,37 +23,15 @@ double lineHeight(const ZFont &font)
 }
 
 namespace {
-// The byte length of the code point starting at s[i] (1 for a malformed byte).
-std::size_t codePointBytes(const std::string &s, std::size_t i)
-{
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > s.size())
-        return 1;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-            return 1;
-    return n;
-}
-
-// Byte offset of code point `n` (the size when past the end).
 std::size_t offsetOf(const std::string &s, std::size_t n)
 {
-    std::size_t i = 0;
-    while (n > 0 && i < s.size()) {
-        i += codePointBytes(s, i);
-        --n;
-    }
-    return i;
+    return ZText::offset(s, n);
 }
 }  // namespace
 
 std::size_t length(const std::string &text)
 {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); i += codePointBytes(text, i))
-        ++n;
-    return n;
+    return ZText::length(text);
 }
 
 double width(const std::string &text, const ZFont &font)
@@ -187,8 +165,12 @@ ZVireoTextItem::ZVireoTextItem(ZVireoItem *parent) : ZVireoItem(parent)
 
 void ZVireoTextItem::setText(const std::string &t)
 {
-    if (zvAssign(this, m_text, t, TextChanged))
-        relayout();
+    if (t == m_text)
+        return;
+    m_text = t;
+    ++m_textRevision;
+    zvNotify(this, TextChanged);
+    relayout();
 }
 
 void ZVireoTextItem::setFont(const ZFont &f)
@@ -597,6 +579,7 @@ ZVIREO_META_OBJECT(ZVireoTextInput, ZVireoTextItem, kInputInfo, zvNone, kInputMe
 
 ZVireoTextInput::ZVireoTextInput(ZVireoItem *parent) : ZVireoTextItem(parent)
 {
+    relayout();
     setAcceptedMouseButtons(ZVireo::LeftButton);
     zvConnect(this, ZVireoTextItem::TextChanged, this, [this](ZVariant **) { updateAcceptable(); });
 }
@@ -690,7 +673,14 @@ void ZVireoTextInput::setActiveFocusOnPress(bool on)
 
 int ZVireoTextInput::length() const
 {
-    return static_cast<int>(M::length(text()));
+    ensureLines();
+    return static_cast<int>(m_length);
+}
+
+int ZVireoTextInput::lineCount() const
+{
+    ensureLines();
+    return static_cast<int>(m_lineTable.size());
 }
 
 int ZVireoTextInput::selectionStart() const
@@ -747,26 +737,18 @@ void ZVireoTextInput::deselect()
 
 void ZVireoTextInput::insert(int position, const std::string &s)
 {
-    const int n = length();
-    position = std::clamp(position, 0, n);
-    const std::string t = text();
-    const std::string next = M::left(t, static_cast<std::size_t>(position)) + s + M::mid(t, static_cast<std::size_t>(position));
-    if (static_cast<int>(M::length(next)) > m_maxLength)
-        return;
-    setText(next);
-    setCursorPosition(position + static_cast<int>(M::length(s)));
+    position = std::clamp(position, 0, length());
+    replaceRange(position, position, s, false);
 }
 
 void ZVireoTextInput::remove(int start, int end)
 {
-    const int n = length();
-    start = std::clamp(start, 0, n);
-    end = std::clamp(end, 0, n);
+    start = std::clamp(start, 0, length());
+    end = std::clamp(end, 0, length());
     if (start > end)
         std::swap(start, end);
-    const std::string t = text();
-    setText(M::left(t, static_cast<std::size_t>(start)) + M::mid(t, static_cast<std::size_t>(end)));
-    setCursorPosition(start);
+    if (!replaceRange(start, end, std::string(), false))
+        setCursorPosition(start);
 }
 
 void ZVireoTextInput::clear()
@@ -775,11 +757,248 @@ void ZVireoTextInput::clear()
     setCursorPosition(0);
 }
 
+// ---- the line table
+
+namespace {
+// Whether every byte belongs to a well-formed character.
+bool wellFormed(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = ZText::characterBytes(s, i);
+        if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+        i += n;
+    }
+    return true;
+}
+}  // namespace
+
+void ZVireoTextInput::addLength(std::size_t chars, int count) const
+{
+    if (count > 0) {
+        m_lineLengths[chars] += 1;
+        return;
+    }
+    auto it = m_lineLengths.find(chars);
+    if (it != m_lineLengths.end() && --it->second == 0)
+        m_lineLengths.erase(it);
+}
+
+void ZVireoTextInput::ensureLines() const
+{
+    if (m_builtRevision != textRevision())
+        rebuildLines();
+}
+
+void ZVireoTextInput::rebuildLines() const
+{
+    const std::string &t = textRef();
+    m_lineTable.clear();
+    m_lineLengths.clear();
+    m_length = 0;
+    Line line;
+    for (std::size_t i = 0; i < t.size();) {
+        if (t[i] == '\n') {
+            m_lineTable.push_back(line);
+            addLength(line.chars, 1);
+            m_length += line.chars + 1;
+            line = {};
+            ++i;
+            continue;
+        }
+        const std::size_t n = ZText::characterBytes(t, i);
+        line.bytes += n;
+        ++line.chars;
+        i += n;
+    }
+    m_lineTable.push_back(line);
+    addLength(line.chars, 1);
+    m_length += line.chars;
+    m_builtRevision = textRevision();
+    m_hint = {};
+}
+
+void ZVireoTextInput::updateSizes()
+{
+    const double cw = M::characterWidth(font());
+    const double w = static_cast<double>(m_lineLengths.empty() ? 0 : m_lineLengths.rbegin()->first) * cw;
+    const double h = M::lineHeight(font()) * static_cast<double>(m_lineTable.size());
+    setContentSize(w, h);
+    setImplicitSize(w + leftPadding() + rightPadding(), h + topPadding() + bottomPadding());
+}
+
+std::size_t ZVireoTextInput::previousBoundary(std::size_t byte) const
+{
+    // A byte that continues no character is a character of its own; a lead byte whose
+    // character ends right here starts it.
+    const std::string &t = textRef();
+    const std::size_t last = byte - 1;
+    if ((static_cast<unsigned char>(t[last]) & 0xC0) != 0x80)
+        return last;
+    for (std::size_t back = 2; back <= 4 && back <= byte; ++back) {
+        const std::size_t c = byte - back;
+        if ((static_cast<unsigned char>(t[c]) & 0xC0) != 0x80)
+            return ZText::characterBytes(t, c) == back ? c : last;
+    }
+    return last;
+}
+
+ZVireoTextInput::Place ZVireoTextInput::placeOfLine(std::size_t line) const
+{
+    ensureLines();
+    line = std::min(line, m_lineTable.size() - 1);
+    Place p = m_hint;
+    if (p.line > line) {
+        // Whole lines back, or from the start when that is nearer.
+        if (line < p.line - line)
+            p = {};
+        while (p.line > line) {
+            const Line &l = m_lineTable[--p.line];
+            p.lineChar -= l.chars + 1;
+            p.lineByte -= l.bytes + 1;
+        }
+    }
+    while (p.line < line) {
+        const Line &l = m_lineTable[p.line++];
+        p.lineChar += l.chars + 1;
+        p.lineByte += l.bytes + 1;
+    }
+    p.pos = static_cast<int>(p.lineChar);
+    p.byte = p.lineByte;
+    return p;
+}
+
+ZVireoTextInput::Place ZVireoTextInput::placeOf(int pos) const
+{
+    pos = std::clamp(pos, 0, length());  // brings the lines up to date
+    const auto target = static_cast<std::size_t>(pos);
+    Place p = m_hint;
+    // Find the line by whole lines from the hint.
+    if (target < p.lineChar || target > p.lineChar + m_lineTable[p.line].chars) {
+        std::size_t line = p.line;
+        std::size_t lineChar = p.lineChar;
+        while (target < lineChar) {
+            --line;
+            lineChar -= m_lineTable[line].chars + 1;
+        }
+        while (target > lineChar + m_lineTable[line].chars) {
+            lineChar += m_lineTable[line].chars + 1;
+            ++line;
+        }
+        p = placeOfLine(line);
+    }
+    // Then the character within the line: from the hint's place, the line's start or
+    // its end, whichever is nearest.
+    const Line &l = m_lineTable[p.line];
+    const std::size_t column = target - p.lineChar;
+    const std::size_t fromHere = static_cast<std::size_t>(std::abs(pos - p.pos));
+    const std::string &t = textRef();
+    if (fromHere > column) {
+        p.pos = static_cast<int>(p.lineChar);
+        p.byte = p.lineByte;
+    }
+    if (static_cast<std::size_t>(std::abs(pos - p.pos)) > l.chars - column) {
+        p.pos = static_cast<int>(p.lineChar + l.chars);
+        p.byte = p.lineByte + l.bytes;
+    }
+    while (p.pos < pos) {
+        p.byte += ZText::characterBytes(t, p.byte);
+        ++p.pos;
+    }
+    while (p.pos > pos) {
+        p.byte = previousBoundary(p.byte);
+        --p.pos;
+    }
+    m_hint = p;
+    return p;
+}
+
+bool ZVireoTextInput::replaceRange(int a, int b, const std::string &s, bool typed)
+{
+    const Place pa = placeOf(a);
+    const Place pb = placeOf(b);
+    const std::string &t = textRef();
+    if (t.compare(pa.byte, pb.byte - pa.byte, s) == 0)
+        return false;
+    const std::size_t inserted = ZText::length(s);
+    const std::size_t newLength = m_length - static_cast<std::size_t>(b - a) + inserted;
+    // Over the limit only what makes the text longer is refused.
+    if (newLength > static_cast<std::size_t>(m_maxLength) && newLength > m_length)
+        return false;
+    if (ZVireoValidator *v = validator(); typed && v) {
+        std::string next = t;
+        next.replace(pa.byte, pb.byte - pa.byte, s);
+        if (v->validate(next) == ZVireoValidator::Invalid)
+            return false;
+    }
+    // A malformed byte beside the edit may join with what is inserted: count afresh.
+    const bool alone = wellFormed(s) &&
+                       (pa.byte == 0 || wellFormed(std::string_view(t).substr(previousBoundary(pa.byte), pa.byte - previousBoundary(pa.byte)))) &&
+                       (pb.byte >= t.size() || wellFormed(std::string_view(t).substr(pb.byte, ZText::characterBytes(t, pb.byte))));
+    replaceText(pa.byte, pb.byte - pa.byte, s, [&] {
+        if (!alone) {
+            rebuildLines();
+            return;
+        }
+        // The lines from a's to b's become: a's head, the inserted lines, b's tail.
+        const Line &last = m_lineTable[pb.line];
+        const Line head{pa.byte - pa.lineByte, static_cast<std::size_t>(a) - pa.lineChar};
+        const Line tail{pb.lineByte + last.bytes - pb.byte, pb.lineChar + last.chars - static_cast<std::size_t>(b)};
+        std::vector<Line> lines;
+        Line cur = head;
+        for (std::size_t i = 0; i < s.size();) {
+            if (s[i] == '\n') {
+                lines.push_back(cur);
+                cur = {};
+                ++i;
+                continue;
+            }
+            const std::size_t n = ZText::characterBytes(s, i);
+            cur.bytes += n;
+            ++cur.chars;
+            i += n;
+        }
+        cur.bytes += tail.bytes;
+        cur.chars += tail.chars;
+        lines.push_back(cur);
+        for (std::size_t i = pa.line; i <= pb.line; ++i)
+            addLength(m_lineTable[i].chars, -1);
+        for (const Line &l : lines)
+            addLength(l.chars, 1);
+        const std::size_t removed = pb.line - pa.line + 1;
+        const auto at = m_lineTable.begin() + static_cast<std::ptrdiff_t>(pa.line);
+        if (removed == lines.size()) {
+            std::copy(lines.begin(), lines.end(), at);
+        } else {
+            m_lineTable.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+            m_lineTable.insert(m_lineTable.begin() + static_cast<std::ptrdiff_t>(pa.line), lines.begin(), lines.end());
+        }
+        m_length = newLength;
+        m_builtRevision = textRevision();
+        // The place of a stays valid: nothing before it changed.
+        m_hint = pa;
+    });
+    updateSizes();
+    setCursorPosition(a + static_cast<int>(inserted));
+    if (typed)
+        zvNotify(this, TextEdited);
+    return true;
+}
+
 void ZVireoTextInput::relayout()
 {
-    ZVireoTextItem::relayout();
+    // The layout does not depend on the width: no wrapping, no elision.
+    ensureLines();
+    updateSizes();
     if (m_cursor > length() || m_anchor > length())
         setCursorAndAnchor(length(), length());
+    updateCursorItem();
+}
+
+void ZVireoTextInput::geometryChange(const ZVireoRect &n, const ZVireoRect &o)
+{
+    // Skips the shared item's relayout on a width change: only the origin moves.
+    ZVireoItem::geometryChange(n, o);
     updateCursorItem();
 }
 
@@ -792,18 +1011,7 @@ bool ZVireoTextInput::edit(const std::string &replacement, int removeBefore, int
     }
     a = std::clamp(a, 0, length());
     b = std::clamp(b, 0, length());
-    const std::string t = text();
-    const std::string next = M::left(t, static_cast<std::size_t>(a)) + replacement + M::mid(t, static_cast<std::size_t>(b));
-    if (next == t)
-        return false;
-    if (static_cast<int>(M::length(next)) > m_maxLength)
-        return false;
-    if (ZVireoValidator *v = validator(); v && v->validate(next) == ZVireoValidator::Invalid)
-        return false;
-    setText(next);
-    setCursorPosition(a + static_cast<int>(M::length(replacement)));
-    zvNotify(this, TextEdited);
-    return true;
+    return replaceRange(a, b, replacement, true);
 }
 
 void ZVireoTextInput::updateAcceptable()
@@ -821,16 +1029,43 @@ void ZVireoTextInput::updateCursorVisible()
 
 double ZVireoTextInput::cursorX() const
 {
-    return textOrigin().x + m_cursor * M::characterWidth(font());
+    const Place p = placeOf(m_cursor);
+    return textOrigin().x + static_cast<double>(static_cast<std::size_t>(p.pos) - p.lineChar) * M::characterWidth(font());
 }
 
-int ZVireoTextInput::positionAt(double x) const
+double ZVireoTextInput::cursorY() const
 {
-    const double cw = M::characterWidth(font());
-    if (!(cw > 0))
-        return 0;
-    const double p = std::round((x - textOrigin().x) / cw);
-    return std::clamp(static_cast<int>(std::isfinite(p) ? p : 0), 0, length());
+    return textOrigin().y + static_cast<double>(placeOf(m_cursor).line) * M::lineHeight(font());
+}
+
+int ZVireoTextInput::positionAt(double x, double y) const
+{
+    ensureLines();
+    const double cw = M::characterWidth(font()), lh = M::lineHeight(font());
+    const ZVireoPoint origin = textOrigin();
+    const double l = lh > 0 ? std::floor((y - origin.y) / lh) : 0;
+    const double c = cw > 0 ? std::round((x - origin.x) / cw) : 0;
+    const auto last = static_cast<double>(m_lineTable.size() - 1);
+    const Place p = placeOfLine(static_cast<std::size_t>(std::isfinite(l) ? std::clamp(l, 0.0, last) : 0));
+    const auto chars = static_cast<double>(m_lineTable[p.line].chars);
+    const double column = std::isfinite(c) ? std::clamp(c, 0.0, chars) : 0;
+    return static_cast<int>(p.lineChar) + static_cast<int>(column);
+}
+
+void ZVireoTextInput::moveLine(int delta, bool keepAnchor)
+{
+    const Place p = placeOf(m_cursor);
+    int to = 0;
+    if (delta < 0 && p.line == 0) {
+        to = 0;
+    } else if (delta > 0 && p.line + 1 >= m_lineTable.size()) {
+        to = length();
+    } else {
+        const Place q = placeOfLine(delta < 0 ? p.line - 1 : p.line + 1);
+        const std::size_t column = std::min(static_cast<std::size_t>(p.pos) - p.lineChar, m_lineTable[q.line].chars);
+        to = static_cast<int>(q.lineChar + column);
+    }
+    setCursorAndAnchor(to, keepAnchor ? m_anchor : to);
 }
 
 void ZVireoTextInput::updateCursorItem()
@@ -852,7 +1087,7 @@ void ZVireoTextInput::updateCursorItem()
     }
     if (auto *item = zobject_cast<ZVireoItem>(m_cursorItem.data())) {
         item->setX(cursorX());
-        item->setY(textOrigin().y);
+        item->setY(cursorY());
         item->setHeight(M::lineHeight(font()));
     }
 }
@@ -889,11 +1124,17 @@ void ZVireoTextInput::keyPressEvent(ZVireoKeyEvent *e)
         move(shift || m_cursor == m_anchor ? m_cursor + 1 : selectionEnd());
         return;
     case ZVireo::Key_Home:
-        move(0);
+    case ZVireo::Key_End: {
+        // The start or end of the line; with Control of the text.
+        const bool home = e->key == ZVireo::Key_Home;
+        if (e->modifiers & ZVireo::ControlModifier) {
+            move(home ? 0 : length());
+            return;
+        }
+        const Place line = placeOfLine(placeOf(m_cursor).line);
+        move(static_cast<int>(line.lineChar + (home ? 0 : m_lineTable[line.line].chars)));
         return;
-    case ZVireo::Key_End:
-        move(length());
-        return;
+    }
     case ZVireo::Key_Return:
     case ZVireo::Key_Enter:
         if (m_acceptable)
@@ -934,14 +1175,14 @@ void ZVireoTextInput::mousePressEvent(ZVireoPointerEvent *e)
 {
     if (m_focusOnPress && !hasActiveFocus())
         forceActiveFocus(ZVireo::MouseFocusReason);
-    const int p = positionAt(e->position.x);
+    const int p = positionAt(e->position.x, e->position.y);
     setCursorAndAnchor(p, (e->modifiers & ZVireo::ShiftModifier) && m_selectByMouse ? m_anchor : p);
 }
 
 void ZVireoTextInput::mouseMoveEvent(ZVireoPointerEvent *e)
 {
     if (m_selectByMouse)
-        setCursorAndAnchor(positionAt(e->position.x), m_anchor);
+        setCursorAndAnchor(positionAt(e->position.x, e->position.y), m_anchor);
 }
 
 void ZVireoTextInput::mouseReleaseEvent(ZVireoPointerEvent *) {}

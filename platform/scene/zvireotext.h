@@ -11,7 +11,9 @@
 #include <zcolor.h>
 #include <zfont.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZZmlComponent;
@@ -99,6 +101,19 @@ protected:
     // The lines of the text for a given available width (infinite: no limit).
     virtual std::vector<std::string> layoutLines(double availableWidth, bool *truncated) const;
     void setContentSize(double w, double h);
+    // The text without a copy, and a count that moves on with every change of it.
+    const std::string &textRef() const { return m_text; }
+    unsigned long textRevision() const { return m_textRevision; }
+    // Replaces `count` bytes at byte `start` in place and emits textChanged; the caller
+    // brings the layout up to date (before the emission, through `beforeNotify`).
+    template <class F>
+    void replaceText(std::size_t start, std::size_t count, std::string_view with, F beforeNotify)
+    {
+        m_text.replace(start, count, with);
+        ++m_textRevision;
+        beforeNotify();
+        zvNotify(this, TextChanged);
+    }
 
 private:
     struct Side {
@@ -107,6 +122,7 @@ private:
     };
     void paddingsChanged(double oldL, double oldR, double oldT, double oldB);
     std::string m_text;
+    unsigned long m_textRevision = 0;
     ZFont m_font;
     ZColor m_color = ZColor::fromRgba(0xFF000000);
     HAlignment m_hAlign = AlignLeft;
@@ -182,9 +198,16 @@ private:
     std::string m_locale;
 };
 
-// `TextInput`: a one-line editor. Typing goes through its key handling: characters are
-// inserted at the cursor (replacing a selection) unless the input is read-only, the
-// text would exceed `maximumLength` or the validator finds the result Invalid.
+// `TextInput`: an editor of one line (or of several, for text areas). Typing goes
+// through its key handling: characters are inserted at the cursor (replacing a
+// selection) unless the input is read-only, the text would exceed `maximumLength` or
+// the validator finds the result Invalid.
+//
+// Positions count characters. The input keeps a table of its lines (bytes and
+// characters of each) and a count of the line lengths, so that an edit costs what it
+// changes: the lines it touches, not a layout of the whole text. Positions are found
+// by walking from the last place looked up (usually the cursor), by whole lines where
+// they can be skipped. `lines()` of the shared text item is not kept for inputs.
 class ZVireoTextInput : public ZVireoTextItem {
     Z_OBJECT
 public:
@@ -241,8 +264,10 @@ public:
     void setActiveFocusOnPress(bool on);
     int length() const;
     std::string displayText() const { return text(); }
-    // The cursor's x in the item's coordinates.
+    // The cursor's x and y (the top of its line) in the item's coordinates.
     double cursorX() const;
+    double cursorY() const;
+    int lineCount() const;
 
     void selectAll();
     void select(int start, int end);
@@ -261,15 +286,42 @@ protected:
     void mouseReleaseEvent(ZVireoPointerEvent *event) override;
     void itemChange(ItemChange change, ZVireoItem *item) override;
     void focusOutEvent(ZVireoFocusEvent *event) override;
+    void geometryChange(const ZVireoRect &newGeometry, const ZVireoRect &oldGeometry) override;
+
+    // Replaces the selection (without one: `removeBefore` characters before the
+    // cursor and `removeAfter` after it) with `replacement` as typing does; false when
+    // refused or when nothing would change.
+    bool edit(const std::string &replacement, int removeBefore, int removeAfter);
+    // Moves the cursor (and the anchor unless `keepAnchor`) one line up or down, to
+    // the same column or the end of the shorter line; at the first (last) line to the
+    // start (end) of the text.
+    void moveLine(int delta, bool keepAnchor);
 
 private:
-    // Replaces the selection with `s` as typing does; false when refused.
-    bool edit(const std::string &replacement, int removeBefore, int removeAfter);
+    struct Line {
+        std::size_t bytes = 0, chars = 0;  // without the line break
+    };
+    // A character position with the line it is on.
+    struct Place {
+        int pos = 0;
+        std::size_t byte = 0, line = 0, lineChar = 0, lineByte = 0;
+    };
+    // Replaces the characters [a, b) with `s`, the cursor after it; false when refused.
+    bool replaceRange(int a, int b, const std::string &s, bool typed);
+    Place placeOf(int pos) const;
+    Place placeOfLine(std::size_t line) const;
+    std::size_t previousBoundary(std::size_t byte) const;
+    // Counts the lines afresh when the text changed by other means than an edit
+    // (a new text, before its relayout has run).
+    void ensureLines() const;
+    void rebuildLines() const;
+    void addLength(std::size_t chars, int count) const;
+    void updateSizes();
     void setCursorAndAnchor(int cursor, int anchor);
     void updateAcceptable();
     void updateCursorVisible();
     void updateCursorItem();
-    int positionAt(double x) const;
+    int positionAt(double x, double y) const;
 
     ZColor m_selectionColor = ZColor::fromRgba(0xFF2A7AB8);
     ZColor m_selectedTextColor = ZColor::fromRgba(0xFFFFFFFF);
@@ -283,6 +335,12 @@ private:
     int m_cursor = 0, m_anchor = 0;
     bool m_selectByMouse = true;
     int m_maxLength = 32767;
+    mutable std::vector<Line> m_lineTable;
+    mutable std::size_t m_length = 0;
+    mutable unsigned long m_builtRevision = ~0ul;
+    // How many lines have each length (in characters): the longest is the content width.
+    mutable std::map<std::size_t, std::size_t> m_lineLengths;
+    mutable Place m_hint;
     bool m_acceptable = true;
     bool m_autoScroll = true;
     bool m_focusOnPress = true;

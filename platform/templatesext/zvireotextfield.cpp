@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 using TF = ZVireoTextField;
@@ -191,6 +192,8 @@ void ZVireoTextField::componentComplete()
 ZVireoTextArea::ZVireoTextArea(ZVireoItem *parent) : ZVireoTextField(parent)
 {
     setFont(ZVireoTheme::instance()->font(ZVireoTheme::TextArea));
+    // A text area has no length limit of its own.
+    setMaximumLength(std::numeric_limits<int>::max());
 }
 
 ZVireoTextArea::~ZVireoTextArea()
@@ -207,11 +210,11 @@ ZVireoFlickable *ZVireoTextArea::flickable() const
 void ZVireoTextArea::keyPressEvent(ZVireoKeyEvent *e)
 {
     if ((e->key == ZVireo::Key_Return || e->key == ZVireo::Key_Enter) && !readOnly()) {
-        // A line break replaces the selection.
-        const int a = selectionStart(), b = selectionEnd();
-        if (a != b)
-            remove(a, b);
-        insert(cursorPosition(), "\n");
+        edit("\n", 0, 0);  // a line break replaces the selection
+        return;
+    }
+    if (e->key == ZVireo::Key_Up || e->key == ZVireo::Key_Down) {
+        moveLine(e->key == ZVireo::Key_Up ? -1 : 1, e->modifiers & ZVireo::ShiftModifier);
         return;
     }
     ZVireoTextField::keyPressEvent(e);

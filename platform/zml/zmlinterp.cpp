@@ -548,7 +548,7 @@ private:
         }
         if (name == "length") {
             if (isString(base)) {
-                out = static_cast<int>(base.get<ZString>()->size());
+                out = static_cast<int>(ZText::length(base.get<ZString>()->view()));
                 return Status::Ok;
             }
             if (auto l = base.get<std::shared_ptr<ZVariantList>>()) {
@@ -641,9 +641,12 @@ private:
         }
         if (isString(base) && key.isNumber()) {
             double d = toNumber(key);
-            const ZString &s = *base.get<ZString>();
-            if (d >= 0 && d < static_cast<double>(s.size()) && d == std::floor(d))
-                out = ZString(s.view().substr(static_cast<std::size_t>(d), 1));
+            const std::string_view s = base.get<ZString>()->view();
+            const std::size_t at = d >= 0 && d < static_cast<double>(s.size()) && d == std::floor(d)
+                                       ? ZText::offset(s, static_cast<std::size_t>(d))
+                                       : s.size();
+            if (at < s.size())
+                out = ZString(s.substr(at, ZText::characterBytes(s, at)));
             else
                 out = ZVariant();
             return Status::Ok;
@@ -727,7 +730,7 @@ private:
             if (name == "includes") { out = s.find(a0) != std::string::npos; return true; }
             if (name == "indexOf") {
                 auto p = s.find(a0);
-                out = p == std::string::npos ? -1 : static_cast<int>(p);
+                out = p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(s).substr(0, p)));
                 return true;
             }
             if (name == "trim") {

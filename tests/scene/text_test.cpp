@@ -145,3 +145,65 @@ Item {
     EXPECT_EQ(in->text(), "7");
     EXPECT_FALSE(eval(cursor, "shown").toBool());
 }
+
+// Edits keep a table of the lines instead of laying the whole text out again: after
+// any sequence of them the table must say what a fresh count of the text says.
+TEST(SceneTextInput, EditsAgreeWithAFreshCountOfTheText)
+{
+    ZVireoTextInput in;
+    ZFont f;
+    f.setPixelSize(10);
+    in.setFont(f);
+    const char *pieces[] = {"a", "\xC3\xA9", "\n", "\xF0\x9F\x98\x80x", "\xFF", "\x80", "\xE2\x82", " \n\n", "bc"};
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const int n = in.length();
+        const int a = static_cast<int>(next(static_cast<unsigned>(n) + 1));
+        const int b = std::min(n, a + static_cast<int>(next(4)));
+        const unsigned what = next(5);
+        if (what == 0)
+            in.remove(a, b);
+        else if (what == 4 && step % 50 == 0)
+            in.setText(in.text() + "\nz");
+        else
+            in.insert(a, pieces[next(std::size(pieces))]);
+        const std::string t = in.text();
+        ZVireoTextInput fresh;
+        fresh.setFont(f);
+        fresh.setText(t);
+        ASSERT_EQ(in.length(), static_cast<int>(ZText::length(t))) << step;
+        ASSERT_EQ(in.lineCount(), fresh.lineCount()) << step;
+        ASSERT_DOUBLE_EQ(in.contentWidth(), fresh.contentWidth()) << step;
+        ASSERT_DOUBLE_EQ(in.contentHeight(), fresh.contentHeight()) << step;
+        // The cursor's place, found by walking from the last one, is where a walk
+        // from the start puts it.
+        fresh.setCursorPosition(in.cursorPosition());
+        ASSERT_DOUBLE_EQ(in.cursorX(), fresh.cursorX()) << step;
+        ASSERT_DOUBLE_EQ(in.cursorY(), fresh.cursorY()) << step;
+    }
+}
+
+// A text longer than the limit (given as a whole) can still be shortened by keys;
+// only what would lengthen it is refused.
+TEST_F(SceneTest, ATextOverTheLengthLimitCanBeShortened)
+{
+    ZObject *root = create("Item { TextInput { id: input; width: 100; maximumLength: 3 } }");
+    ASSERT_TRUE(root);
+    auto *in = zobject_cast<ZVireoTextInput>(obj(root, "input"));
+    ASSERT_TRUE(in);
+    ZVireoSceneDriver d(root);
+    d.click(in);
+    in->setText("abcdef");
+    in->setCursorPosition(6);
+    d.type("g");
+    EXPECT_EQ(in->text(), "abcdef");
+    d.key(ZVireo::Key_Backspace);
+    EXPECT_EQ(in->text(), "abcde");
+    in->select(0, 2);
+    d.type("x");  // shorter than before, still over the limit
+    EXPECT_EQ(in->text(), "xcde");
+}

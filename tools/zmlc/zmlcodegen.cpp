@@ -420,7 +420,7 @@ Val Function::member(const Expr &e, bool asBase)
     std::string s = site("PropertySite", "{" + cppString(name) + "}");
     const std::string flags = capital ? "true" : "false";
     if (base.ty == Ty::String && name == "length")
-        return {Ty::Int, "static_cast<int>(" + base.code + ".size())"};
+        return {Ty::Int, "static_cast<int>(ZText::length(" + base.code + ".view()))"};
     if (base.ty == Ty::Var && base.owner.empty() && !base.plain)
         unsupported(e, "a member of a computed value (." + name + ")");
     std::string extra = base.owner.empty() ? std::string() : ", " + base.owner + ", " + base.prop;

@@ -625,7 +625,7 @@ public:
         }
         if (std::strcmp(name, "length") == 0) {
             if (auto t = base.get<ZString>())
-                return static_cast<int>(t->size());
+                return static_cast<int>(ZText::length(t->view()));
             if (auto li = base.get<std::shared_ptr<ZVariantList>>())
                 return static_cast<int>((*li)->size());
         }
@@ -669,9 +669,12 @@ public:
         }
         if (isString(base) && isNumberValue(key)) {
             double d = toNumber(key);
-            const ZString &t = *base.get<ZString>();
-            if (d >= 0 && d < static_cast<double>(t.size()) && d == std::floor(d))
-                return ZString(t.view().substr(static_cast<std::size_t>(d), 1));
+            const std::string_view t = base.get<ZString>()->view();
+            const std::size_t at = d >= 0 && d < static_cast<double>(t.size()) && d == std::floor(d)
+                                       ? ZText::offset(t, static_cast<std::size_t>(d))
+                                       : t.size();
+            if (at < t.size())
+                return ZString(t.substr(at, ZText::characterBytes(t, at)));
             return ZVariant();
         }
         // The key is a number or a name that starts with no capital (the compiler sees
@@ -762,7 +765,7 @@ public:
                 return t.find(a0) != std::string::npos;
             if (name == "indexOf") {
                 auto p = t.find(a0);
-                return p == std::string::npos ? -1 : static_cast<int>(p);
+                return p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(t).substr(0, p)));
             }
             if (name == "trim") {
                 auto b = t.find_first_not_of(" \t\n\r");
