@@ -588,14 +588,15 @@ private:
     {
         const ZMetaObject *mo = o->metaObject();
         int idx;
-        if (e.cacheKey == mo && e.cacheKind == 1) {
-            idx = e.cacheIndex;
+        ExprCache *cache = exprCache(m_s.doc, e);
+        if (cache && cache->key == mo && cache->kind == 1) {
+            idx = cache->index;
         } else {
             idx = mo->indexOfProperty(name);
-            if (idx >= 0) {
-                e.cacheKey = mo;
-                e.cacheKind = 1;
-                e.cacheIndex = idx;
+            if (idx >= 0 && cache) {
+                cache->key = mo;
+                cache->kind = 1;
+                cache->index = idx;
             }
         }
         if (idx >= 0) {
@@ -877,8 +878,9 @@ private:
     Status asType(const Expr &e, const ZVariant &v, ZVariant &out)
     {
         ResolvedType t;
-        if (e.cacheKind == 7 && e.cacheData) {
-            t = *static_cast<const ResolvedType *>(e.cacheData);
+        ExprCache *cache = exprCache(m_s.doc, e);
+        if (cache && cache->kind == 7 && cache->data) {
+            t = *static_cast<const ResolvedType *>(cache->data);
         } else {
             std::string err;
             t = m_s.engine->d()->resolveType(*m_s.doc, e.text, &err);
@@ -889,8 +891,10 @@ private:
                 remember(*m_s.doc, "as:" + e.text, t);
                 it = m_s.doc->typeCache.find("as:" + e.text);
             }
-            e.cacheKind = 7;
-            e.cacheData = &it->second;
+            if (cache) {
+                cache->kind = 7;
+                cache->data = &it->second;
+            }
         }
         ZObject *o = v.toObject();
         bool match = false;
@@ -1009,13 +1013,14 @@ bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &
     }
     // Kinds cached in the node: 2 id, 3 property of the scope object, 4 property of
     // the root, 5 a context object's property, 6 a script reference.
-    if (node && node->cacheKind == 6 && node->cacheData) {
-        out = *static_cast<const ZVariant *>(node->cacheData);
+    ExprCache *cache = node ? exprCache(m_s.doc, *node) : nullptr;
+    if (cache && cache->kind == 6 && cache->data) {
+        out = *static_cast<const ZVariant *>(cache->data);
         return true;
     }
     ZObject *scope = m_s.scopeObject;
-    if (node && node->cacheKind == 3 && scope && node->cacheKey == scope->metaObject()) {
-        readProperty(scope, node->cacheIndex, out);
+    if (cache && cache->kind == 3 && scope && cache->key == scope->metaObject()) {
+        readProperty(scope, cache->index, out);
         return true;
     }
     for (ZZmlContext *c = m_s.context; c; c = c->parent().get()) {
@@ -1035,10 +1040,10 @@ bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &
         const ZMetaObject *mo = scope->metaObject();
         int idx = mo->indexOfProperty(name);
         if (idx >= 0) {
-            if (node) {
-                node->cacheKind = 3;
-                node->cacheKey = mo;
-                node->cacheIndex = idx;
+            if (cache) {
+                cache->kind = 3;
+                cache->key = mo;
+                cache->index = idx;
             }
             readProperty(scope, idx, out);
             return true;
@@ -1077,16 +1082,16 @@ bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &
     }
     if (ref) {
         out = makeRef(ref);
-        if (node && m_s.doc) {
+        if (cache) {
             // The reference is the same for every instance of the document: cache it
-            // in the node, the variant owned by the document. Cached, it does not own
+            // for the node, the variant owned by the document. Cached, it does not own
             // the type's document (the engine's table does): a document naming its own
             // type (`Tumbler.displacement` inside Tumbler.zml) would own itself.
             if (ref->type.doc)
                 ref->type.doc = std::shared_ptr<DocumentData>(std::shared_ptr<DocumentData>(), ref->type.doc.get());
             m_s.doc->refCache.push_back(out);
-            node->cacheData = &m_s.doc->refCache.back();
-            node->cacheKind = 6;
+            cache->data = &m_s.doc->refCache.back();
+            cache->kind = 6;
         }
         return true;
     }
@@ -1195,9 +1200,10 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
     const ZMetaObject *mo = o->metaObject();
     // The chosen overload and its parameter kinds, cached in the call's node.
     const MethodChoice *choice = nullptr;
-    if (where && where->cacheKind == 8 && where->cacheKey == mo && where->cacheData &&
-        static_cast<const MethodChoice *>(where->cacheData)->argc == static_cast<int>(args.size()))
-        choice = static_cast<const MethodChoice *>(where->cacheData);
+    ExprCache *cache = where ? exprCache(m_s.doc, *where) : nullptr;
+    if (cache && cache->kind == 8 && cache->key == mo && cache->data &&
+        static_cast<const MethodChoice *>(cache->data)->argc == static_cast<int>(args.size()))
+        choice = static_cast<const MethodChoice *>(cache->data);
     MethodChoice local;
     if (!choice) {
         std::vector<int> candidates = mo->indexesOfMethodName(name);
@@ -1226,11 +1232,11 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
             }
             local.parameterTypes.push_back(tid);
         }
-        if (where && m_s.doc) {
+        if (cache) {
             m_s.doc->methodCache.push_back(local);
-            where->cacheKind = 8;
-            where->cacheKey = mo;
-            where->cacheData = &m_s.doc->methodCache.back();
+            cache->kind = 8;
+            cache->key = mo;
+            cache->data = &m_s.doc->methodCache.back();
         }
         choice = &local;
     }
