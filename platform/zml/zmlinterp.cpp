@@ -1339,7 +1339,7 @@ public:
         if (m_eval.error.empty())
             m_eval.error = message;
     }
-    std::string error() const { return m_eval.error; }
+    const std::string &error() const { return m_eval.error; }
 
 private:
     Evaluator m_eval;

@@ -370,8 +370,8 @@ Val Function::member(const Expr &e, bool asBase)
         if (isQualifier(tn))
             unsupported(e, "the type " + tn + "." + name + " as a value");
         if (capital) {
-            return {Ty::Int, result(Ty::Int, "f.enumValue(" + cppString(tn) + ", " + cppString(name) + ", " +
-                                                  locText(e.loc) + ")")};
+            std::string es = site("EnumSite", "{" + cppString(tn) + ", " + cppString(name) + "}");
+            return {Ty::Int, result(Ty::Int, "f.enumValue(" + es + ", " + locText(e.loc) + ")")};
         }
         if (tn == "Zu" || !isAttachedType(tn))
             unsupported(e, tn + "." + name + " (not a member of an attached object)");
@@ -394,8 +394,8 @@ Val Function::member(const Expr &e, bool asBase)
             unsupported(e, q + "." + b.text + "." + name);
         if (m_qualifiers.at(q) != 1)
             unsupported(e, "a qualifier shared by several imports");
-        return {Ty::Int, result(Ty::Int, "f.enumValue(" + cppString(q + "." + b.text) + ", " + cppString(name) +
-                                              ", " + locText(e.loc) + ")")};
+        std::string es = site("EnumSite", "{" + cppString(q + "." + b.text) + ", " + cppString(name) + "}");
+        return {Ty::Int, result(Ty::Int, "f.enumValue(" + es + ", " + locText(e.loc) + ")")};
     }
     if (capital && !asBase)
         unsupported(e, "an attached object (." + name + ") as a value");

@@ -434,6 +434,17 @@ struct RootSite {
     }
 };
 
+// An enumeration value through a type (`Style.FullScale`): the document's imports name
+// the same native type for every instance, and an enumeration's values are constants
+// of that type, so the value found first is kept.
+struct EnumSite {
+    EnumSite(const char *type, const char *k) : typeName(type), key(k) {}
+    const char *typeName;
+    const char *key;
+    bool known = false;
+    int value = 0;
+};
+
 // The context of the scope object a binding function saw last (kept alive by the
 // object while the object lives).
 struct ScopeCache {
@@ -598,12 +609,18 @@ public:
         return a;
     }
 
-    int enumValue(const char *typeName, const char *key, Loc l)
+    int enumValue(EnumSite &s, Loc l)
     {
+        if (s.known)
+            return s.value;
         bool ok = false;
-        int v = ctx->enumValue(typeName, key, &ok);
+        int v = ctx->enumValue(s.typeName, s.key, &ok);
         if (!ok)
-            fail(l, std::string("TypeError: ") + typeName + "." + key + " is not an enumeration value");
+            fail(l, std::string("TypeError: ") + s.typeName + "." + s.key + " is not an enumeration value");
+        else {
+            s.value = v;
+            s.known = true;
+        }
         return v;
     }
 
