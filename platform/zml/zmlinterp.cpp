@@ -1404,7 +1404,7 @@ bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &en
         else if (entry.returnType == ZMetaTypeId::ZString)
             *result = str;
         else if (slot == &var)
-            *result = var;
+            *result = std::move(var);
         else
             *result = fromNative(entry.returnType, slot);
     }
