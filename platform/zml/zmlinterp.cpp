@@ -2,6 +2,7 @@
 // docs/ZML.md: double arithmetic, strict and loose equality, operands returned by
 // && || ??, optional chaining, `as`, truthiness, the Math / Number / Zu built-ins.
 #include "zmlprivate_p.h"
+#include "zmlruntime.h"
 #include "zmlparser.h"
 
 #include <zcolor.h>
@@ -56,9 +57,16 @@ const ZMetaObject kZuNamespace = {"Zu", nullptr, nullptr, 0, kZuEnums, 6, nullpt
 // ---------------------------------------------------------------------------
 // Value helpers
 
-bool isString(const ZVariant &v) { return v.holds<ZString>(); }
-bool isUrl(const ZVariant &v) { return v.holds<ZVariantUrl>(); }
-bool isObjectValue(const ZVariant &v) { return v.holds<ZPointer<ZObject>>(); }
+// The conversions, equalities, rounding and extremes of the script language are the
+// engine's run-time library (zmlruntime.h), which compiled bindings use as well.
+using zmlcrt::isObjectValue;
+using zmlcrt::isString;
+using zmlcrt::isUrl;
+using zmlcrt::jsRound;
+using zmlcrt::looseEquals;
+using zmlcrt::strictEquals;
+using zmlcrt::toInt32;
+using zmlcrt::toNumber;
 
 const ScriptRef *asRef(const ZVariant &v)
 {
@@ -73,125 +81,22 @@ ZVariant makeRef(std::shared_ptr<ScriptRef> ref)
     return ZVariant(ZVariantUser{scriptRefTypeId(), std::move(ref)});
 }
 
-double toNumber(const ZVariant &v)
-{
-    if (auto d = v.get<double>())
-        return *d;
-    if (auto i = v.get<int>())
-        return *i;
-    if (v.isUndefined())
-        return std::numeric_limits<double>::quiet_NaN();
-    if (v.holds<ZColor>() || isObjectValue(v) || v.user())
-        return std::numeric_limits<double>::quiet_NaN();
-    return v.toDouble();
-}
-
-std::int32_t toInt32(double d)
-{
-    if (!std::isfinite(d))
-        return 0;
-    double t = std::trunc(d);
-    double m = std::fmod(t, 4294967296.0);
-    if (m < 0)
-        m += 4294967296.0;
-    auto u = static_cast<std::uint32_t>(m);
-    return static_cast<std::int32_t>(u);
-}
-
+// The text form; a type or namespace reference by its name.
 std::string toText(const ZVariant &v)
 {
     if (const ScriptRef *r = asRef(v))
         return r->type.name.empty() ? "[namespace]" : r->type.name;
-    if (auto c = v.get<ZColor>())
-        return c->isValid() ? c->name() : std::string("#00000000");
-    return v.toString().toStdString();
+    return zmlcrt::toText(v);
 }
 
 const char *typeOfName(const ZVariant &v)
 {
-    if (v.isUndefined())
-        return "undefined";
-    if (v.holds<bool>())
-        return "boolean";
-    if (v.isNumber())
-        return "number";
-    if (isString(v) || isUrl(v))
-        return "string";
-    if (asRef(v))
-        return "object";
-    return "object";
-}
-
-// Strict equality: same kind of value, no conversion.
-bool strictEquals(const ZVariant &a, const ZVariant &b)
-{
-    if (a.isNumber() && b.isNumber())
-        return toNumber(a) == toNumber(b);  // NaN != NaN, -0 == +0
-    if (a.isUndefined() || b.isUndefined())
-        return a.isUndefined() && b.isUndefined();
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (a.typeId() != b.typeId())
-        return false;
-    if (isObjectValue(a))
-        return a.toObject() == b.toObject();
-    if (const ScriptRef *ra = asRef(a)) {
-        const ScriptRef *rb = asRef(b);
-        return ra == rb;
-    }
-    return a == b;
-}
-
-bool looseEquals(const ZVariant &a, const ZVariant &b)
-{
-    if (a.isNullish() || b.isNullish())
-        return a.isNullish() && b.isNullish();
-    if (a.typeId() == b.typeId() || (a.isNumber() && b.isNumber()))
-        return strictEquals(a, b);
-    if (a.holds<ZColor>() && (isString(b) || isUrl(b)))
-        return *a.get<ZColor>() == ZColor::fromString(toText(b));
-    if (b.holds<ZColor>() && (isString(a) || isUrl(a)))
-        return *b.get<ZColor>() == ZColor::fromString(toText(a));
-    if ((isString(a) || isUrl(a)) && (isString(b) || isUrl(b)))
-        return toText(a) == toText(b);
-    if (isObjectValue(a) || isObjectValue(b))
-        return false;
-    return toNumber(a) == toNumber(b);
-}
-
-double jsRound(double x)
-{
-    if (!std::isfinite(x) || x == 0)
-        return x;
-    if (std::fabs(x) >= 4503599627370496.0)  // 2^52: already whole
-        return x;
-    double r = std::floor(x);
-    if (x - r >= 0.5)
-        r += 1;
-    if (r == 0 && x < 0)
-        return -0.0;
-    return r;
+    return zmlcrt::typeOf(v);
 }
 
 double maxOf(const ZVariantList &args, bool isMax)
 {
-    double best = isMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    bool nan = false;
-    for (const ZVariant &a : args) {
-        double v = toNumber(a);
-        if (std::isnan(v)) {
-            nan = true;
-            continue;
-        }
-        if (isMax) {
-            if (v > best || (v == 0 && best == 0 && !std::signbit(v) && std::signbit(best)))
-                best = v;
-        } else {
-            if (v < best || (v == 0 && best == 0 && std::signbit(v) && !std::signbit(best)))
-                best = v;
-        }
-    }
-    return nan ? std::numeric_limits<double>::quiet_NaN() : best;
+    return zmlcrt::extremumOf(args.begin(), args.end(), isMax, [](const ZVariant &a) { return toNumber(a); });
 }
 
 ZColor colorArg(const ZVariant &v) { return v.toColor(); }

@@ -1,17 +1,19 @@
-// The run-time support of compiled bindings.
+// The value semantics of the script language and the run-time support of compiled
+// bindings, a header library of the engine.
 //
-// zu-zmlc copies this file into every C++ unit it generates (inside an unnamed
-// namespace), so a generated unit needs nothing beyond the engine's public headers.
-// Everything here follows the interpreter's rules (docs/ZML.md, "Expressions"): the
-// number conversions, equality, truthiness, `+` on text, the members of strings,
-// lists, maps and colours, the Math / Number / Zu built-ins and the way a bare name
-// is resolved. Every property read records its dependency through the compiled
-// context, as the interpreter's reads do.
+// The interpreter and the C++ units zu-zmlc generates both use it: the number
+// conversions, equality and comparison, rounding and Math.max / Math.min are these
+// functions for both. The rest follows the interpreter's rules (docs/ZML.md,
+// "Expressions"): truthiness, `+` on text, the members of strings, lists, maps and
+// colours, the Math / Number / Zu built-ins and the way a bare name is resolved.
+// Every property read records its dependency through the compiled context, as the
+// interpreter's reads do.
 //
 // A few values cannot be followed outside the engine: a type or namespace reference
 // held in a property (used as a base, called or turned into text), and a member of a
 // value-type value (a font, an icon group) that was not read straight from a
 // property. A compiled binding meeting one reports a failure instead.
+#pragma once
 
 #include <zcolor.h>
 #include <zmlengine.h>
@@ -167,12 +169,15 @@ inline double jsRound(double x)
     return r;
 }
 
-// Math.max / Math.min over converted terms: a NaN term gives NaN, +0 beats -0 for max.
-inline double maxOf(std::initializer_list<double> terms, bool isMax)
+// Math.max / Math.min over terms, each converted to a number by `number`: a NaN term
+// gives NaN, +0 beats -0 for max.
+template <class It, class ToNumber>
+inline double extremumOf(It first, It last, bool isMax, ToNumber number)
 {
     double best = isMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     bool nan = false;
-    for (double v : terms) {
+    for (; first != last; ++first) {
+        const double v = number(*first);
         if (std::isnan(v)) {
             nan = true;
             continue;
@@ -186,6 +191,10 @@ inline double maxOf(std::initializer_list<double> terms, bool isMax)
         }
     }
     return nan ? std::numeric_limits<double>::quiet_NaN() : best;
+}
+inline double maxOf(std::initializer_list<double> terms, bool isMax)
+{
+    return extremumOf(terms.begin(), terms.end(), isMax, [](double d) { return d; });
 }
 
 inline double mathSign(double x) { return std::isnan(x) ? x : (x > 0 ? 1.0 : x < 0 ? -1.0 : x); }
