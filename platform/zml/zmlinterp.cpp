@@ -242,7 +242,7 @@ private:
             ZVariant c;
             if (eval(*s.expr, c) == Status::Fail)
                 return false;
-            if (c.toBool())
+            if (zmlcrt::truthy(c))
                 return exec(*s.then);
             if (s.otherwise)
                 return exec(*s.otherwise);
@@ -319,7 +319,7 @@ private:
             switch (e.op) {
             case Op::Neg: out = -toNumber(v); break;
             case Op::Plus: out = toNumber(v); break;
-            case Op::Not: out = !v.toBool(); break;
+            case Op::Not: out = !zmlcrt::truthy(v); break;
             case Op::BitNot: out = static_cast<double>(~toInt32(toNumber(v))); break;
             case Op::TypeOf: out = ZString(typeOfName(v)); break;
             default: return failS(e, "unknown operator");
@@ -340,7 +340,7 @@ private:
             Status st = eval(*e.args[0], a);
             if (st != Status::Ok)
                 return st;
-            bool takeLeft = e.op == Op::And ? !a.toBool() : e.op == Op::Or ? a.toBool() : !a.isNullish();
+            bool takeLeft = e.op == Op::And ? !zmlcrt::truthy(a) : e.op == Op::Or ? zmlcrt::truthy(a) : !a.isNullish();
             if (takeLeft) {
                 out = a;
                 return Status::Ok;
@@ -352,7 +352,7 @@ private:
             Status st = eval(*e.args[0], c);
             if (st != Status::Ok)
                 return st;
-            return eval(*e.args[c.toBool() ? 1 : 2], out);
+            return eval(*e.args[zmlcrt::truthy(c) ? 1 : 2], out);
         }
         case ExprKind::As: {
             ZVariant v;
@@ -405,15 +405,7 @@ private:
         case Op::Div: out = toNumber(a) / toNumber(b); return Status::Ok;
         case Op::Mod: out = std::fmod(toNumber(a), toNumber(b)); return Status::Ok;
         case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
-            bool r;
-            if (isString(a) && isString(b)) {
-                int c = toText(a).compare(toText(b));
-                r = op == Op::Lt ? c < 0 : op == Op::Gt ? c > 0 : op == Op::Le ? c <= 0 : c >= 0;
-            } else {
-                double x = toNumber(a), y = toNumber(b);
-                r = op == Op::Lt ? x < y : op == Op::Gt ? x > y : op == Op::Le ? x <= y : x >= y;
-            }
-            out = r;
+            out = zmlcrt::compare(op == Op::Lt ? 0 : op == Op::Gt ? 1 : op == Op::Le ? 2 : 3, a, b);
             return Status::Ok;
         }
         case Op::Eq: out = looseEquals(a, b); return Status::Ok;
@@ -622,37 +614,13 @@ private:
             return true;
         }
         if (isString(base) || isUrl(base)) {
-            std::string s = toText(base);
             std::string a0 = args.empty() ? std::string() : toText(args[0]);
-            if (name == "toUpperCase" || name == "toLowerCase") {
-                for (char &c : s)
-                    c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
-                                                                : std::tolower(static_cast<unsigned char>(c)));
-                out = ZString(s);
+            if (zmlcrt::textMethod(name, toText(base), a0, out))
                 return true;
-            }
-            if (name == "startsWith") { out = s.starts_with(a0); return true; }
-            if (name == "endsWith") { out = s.ends_with(a0); return true; }
-            if (name == "includes") { out = s.find(a0) != std::string::npos; return true; }
-            if (name == "indexOf") {
-                auto p = s.find(a0);
-                out = p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(s).substr(0, p)));
-                return true;
-            }
-            if (name == "trim") {
-                auto b = s.find_first_not_of(" \t\n\r");
-                auto en = s.find_last_not_of(" \t\n\r");
-                out = ZString(b == std::string::npos ? std::string() : s.substr(b, en - b + 1));
-                return true;
-            }
         }
         if (base.isNumber() && name == "toFixed") {
-            int digits = args.empty() ? 0 : static_cast<int>(toNumber(args[0]));
-            if (digits < 0 || digits > 100)
+            if (!zmlcrt::toFixed(toNumber(base), args.empty() ? 0 : static_cast<int>(toNumber(args[0])), out))
                 return fail(&e, "RangeError: toFixed() digits out of range");
-            char buf[160];
-            std::snprintf(buf, sizeof buf, "%.*f", digits, toNumber(base));
-            out = ZString(buf);
             return true;
         }
         return fail(&e, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
@@ -671,7 +639,7 @@ private:
             else if (name == "ceil") out = std::ceil(x);
             else if (name == "round") out = jsRound(x);
             else if (name == "trunc") out = std::trunc(x);
-            else if (name == "sign") out = std::isnan(x) ? x : (x > 0 ? 1.0 : x < 0 ? -1.0 : x);
+            else if (name == "sign") out = zmlcrt::mathSign(x);
             else if (name == "sqrt") out = std::sqrt(x);
             else if (name == "pow") out = std::pow(x, num(1));
             else if (name == "sin") out = std::sin(x);
@@ -685,26 +653,24 @@ private:
             return true;
         }
         case ScriptRef::Number: {
-            double x = num(0);
-            if (name == "isNaN") out = args.size() > 0 && args[0].isNumber() && std::isnan(x);
-            else if (name == "isFinite") out = args.size() > 0 && args[0].isNumber() && std::isfinite(x);
-            else if (name == "isInteger") out = args.size() > 0 && args[0].isNumber() && std::isfinite(x) && x == std::trunc(x);
+            const ZVariant x = args.empty() ? ZVariant() : args[0];
+            if (name == "isNaN") out = zmlcrt::numberIsNaN(x);
+            else if (name == "isFinite") out = zmlcrt::numberIsFinite(x);
+            else if (name == "isInteger") out = zmlcrt::numberIsInteger(x);
             else return fail(&e, "TypeError: Number." + name + " is not a function");
             return true;
         }
         case ScriptRef::Zu: {
             if (name == "rgba") {
                 auto c01 = [&](std::size_t i, double def) {
-                    double v = i < args.size() ? toNumber(args[i]) : def;
-                    return static_cast<float>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0));
+                    return zmlcrt::unitFraction(i < args.size() ? toNumber(args[i]) : def);
                 };
                 out = ZColor::fromRgbF(c01(0, 0), c01(1, 0), c01(2, 0), c01(3, 1));
                 return true;
             }
             if (name == "hsla") {
                 auto c01 = [&](std::size_t i, double def) {
-                    double v = i < args.size() ? toNumber(args[i]) : def;
-                    return static_cast<float>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0));
+                    return zmlcrt::unitFraction(i < args.size() ? toNumber(args[i]) : def);
                 };
                 out = ZColor::fromHslF(c01(0, 0), c01(1, 0), c01(2, 0), c01(3, 1));
                 return true;
@@ -712,12 +678,8 @@ private:
             if (name == "lighter" || name == "darker") {
                 if (args.empty())
                     return fail(&e, "TypeError: Zu." + name + "() needs a colour");
-                ZColor c = colorArg(args[0]);
-                double f = args.size() > 1 ? toNumber(args[1]) : (name == "lighter" ? 1.5 : 2.0);
-                if (std::isnan(f))
-                    f = name == "lighter" ? 1.5 : 2.0;
-                int factor = static_cast<int>(std::lround(std::clamp(f, -1e6, 1e6) * 100));
-                out = name == "lighter" ? c.lighter(factor) : c.darker(factor);
+                const double f = args.size() > 1 ? toNumber(args[1]) : std::numeric_limits<double>::quiet_NaN();
+                out = zmlcrt::lighterOrDarker(args[0], f, name == "lighter");
                 return true;
             }
             if (name == "color") {
@@ -762,7 +724,7 @@ private:
         else if (name == "isFinite") out = std::isfinite(x);
         else if (name == "Number") out = args.empty() ? 0.0 : x;
         else if (name == "String") out = ZString(args.empty() ? std::string() : toText(args[0]));
-        else if (name == "Boolean") out = !args.empty() && args[0].toBool();
+        else if (name == "Boolean") out = !args.empty() && zmlcrt::truthy(args[0]);
         else if (name == "parseFloat" || name == "parseInt") {
             std::string s = args.empty() ? std::string() : toText(args[0]);
             const char *b = s.c_str();

@@ -2,10 +2,12 @@
 // bindings, a header library of the engine.
 //
 // The interpreter and the C++ units zu-zmlc generates both use it: the number
-// conversions, equality and comparison, rounding and Math.max / Math.min are these
+// conversions, truthiness, typeof, equality and comparison, the text form, rounding,
+// Math.max / min / sign, Number.isNaN / isFinite / isInteger, the colour arguments
+// of Zu.rgba / hsla / lighter / darker, the text methods and toFixed are these
 // functions for both. The rest follows the interpreter's rules (docs/ZML.md,
-// "Expressions"): truthiness, `+` on text, the members of strings, lists, maps and
-// colours, the Math / Number / Zu built-ins and the way a bare name is resolved.
+// "Expressions"): `+` on text, the members of strings, lists, maps and colours, the
+// other Math built-ins and the way a bare name is resolved.
 // Every property read records its dependency through the compiled context, as the
 // interpreter's reads do.
 //
@@ -208,6 +210,45 @@ inline ZColor lighterOrDarker(const ZVariant &colour, double f, bool lighter)
         f = lighter ? 1.5 : 2.0;
     int factor = static_cast<int>(std::lround(std::clamp(f, -1e6, 1e6) * 100));
     return lighter ? c.lighter(factor) : c.darker(factor);
+}
+
+// The methods of texts (`t` the text, `a0` the first argument's text): false when
+// `name` is none of them.
+inline bool textMethod(const std::string &name, std::string t, const std::string &a0, ZVariant &out)
+{
+    if (name == "toUpperCase" || name == "toLowerCase") {
+        for (char &c : t)
+            c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
+                                                        : std::tolower(static_cast<unsigned char>(c)));
+        out = ZString(t);
+    } else if (name == "startsWith") {
+        out = t.starts_with(a0);
+    } else if (name == "endsWith") {
+        out = t.ends_with(a0);
+    } else if (name == "includes") {
+        out = t.find(a0) != std::string::npos;
+    } else if (name == "indexOf") {
+        auto p = t.find(a0);
+        out = p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(t).substr(0, p)));
+    } else if (name == "trim") {
+        auto b = t.find_first_not_of(" \t\n\r");
+        auto e = t.find_last_not_of(" \t\n\r");
+        out = ZString(b == std::string::npos ? std::string() : t.substr(b, e - b + 1));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// number.toFixed(digits); false when the digits are out of range.
+inline bool toFixed(double x, int digits, ZVariant &out)
+{
+    if (digits < 0 || digits > 100)
+        return false;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, x);
+    out = ZString(buf);
+    return true;
 }
 
 // Number.isNaN / isFinite / isInteger: only numbers qualify.
@@ -777,35 +818,15 @@ public:
             if (!args.empty() && isRef(args[0]))
                 return unsupportedReference(l);
             std::string a0 = args.empty() ? std::string() : toText(args[0]);
-            if (name == "toUpperCase" || name == "toLowerCase") {
-                for (char &c : t)
-                    c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
-                                                                : std::tolower(static_cast<unsigned char>(c)));
-                return ZString(t);
-            }
-            if (name == "startsWith")
-                return t.starts_with(a0);
-            if (name == "endsWith")
-                return t.ends_with(a0);
-            if (name == "includes")
-                return t.find(a0) != std::string::npos;
-            if (name == "indexOf") {
-                auto p = t.find(a0);
-                return p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(t).substr(0, p)));
-            }
-            if (name == "trim") {
-                auto b = t.find_first_not_of(" \t\n\r");
-                auto e = t.find_last_not_of(" \t\n\r");
-                return ZString(b == std::string::npos ? std::string() : t.substr(b, e - b + 1));
-            }
+            ZVariant out;
+            if (textMethod(name, std::move(t), a0, out))
+                return out;
         }
         if (isNumberValue(base) && name == "toFixed") {
-            int digits = args.empty() ? 0 : static_cast<int>(toNumber(args[0]));
-            if (digits < 0 || digits > 100)
+            ZVariant out;
+            if (!zmlcrt::toFixed(toNumber(base), args.empty() ? 0 : static_cast<int>(toNumber(args[0])), out))
                 return fail(l, "RangeError: toFixed() digits out of range");
-            char buf[160];
-            std::snprintf(buf, sizeof buf, "%.*f", digits, toNumber(base));
-            return ZString(buf);
+            return out;
         }
         return fail(l, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
     }
