@@ -31,7 +31,9 @@
 #include <string>
 #include <vector>
 
-namespace zmlcrt {
+// Hidden: every library and program that uses the library has its own copy, called
+// directly rather than through the dynamic linker's tables, and inlined freely.
+namespace zmlcrt __attribute__((visibility("hidden"))) {
 
 struct Loc {
     unsigned line;
