@@ -288,7 +288,14 @@ ZByteArray readFile(const ZString &resourcePath, bool *ok)
     return ZByteArray(std::move(out));
 }
 
+unsigned g_generation = 0;
+
 }  // namespace
+
+unsigned zResourceGeneration()
+{
+    return g_generation;
+}
 
 bool zRegisterResourceData(int version, const unsigned char *tree, const unsigned char *names,
                            const unsigned char *data)
@@ -315,6 +322,7 @@ bool zRegisterResourceData(int version, const unsigned char *tree, const unsigne
     if (zRegistrationTraceEnabled())
         zTraceRegistration("zRegisterResourceData(" + std::to_string(version) + ") " + describe(*b));
     bundles().push_back(std::move(b));
+    ++g_generation;
     return true;
 }
 
@@ -336,6 +344,7 @@ bool zUnregisterResourceData(int version, const unsigned char *tree, const unsig
     if (zRegistrationTraceEnabled())
         zTraceRegistration("zUnregisterResourceData(" + std::to_string(version) + ") " + describe(**it));
     list.erase(it);
+    ++g_generation;
     return true;
 }
 

@@ -51,6 +51,10 @@ bool zRegisterResourceData(int version, const unsigned char *tree, const unsigne
 bool zUnregisterResourceData(int version, const unsigned char *tree, const unsigned char *names,
                              const unsigned char *data);
 
+// A number that changes whenever a bundle is registered or unregistered: what a path
+// reads can only have changed when it has. Caches of resource contents compare it.
+unsigned zResourceGeneration();
+
 // The zlib feature marker. Its value is added to the version when a bundle with
 // compressed entries is unregistered; referring to it makes a module depend on the
 // resource system's zlib support.

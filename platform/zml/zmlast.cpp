@@ -16,22 +16,52 @@ bool equalPtr(const std::unique_ptr<T> &a, const std::unique_ptr<T> &b)
     return equal(*a, *b);
 }
 
-void numberObject(ObjectDef &obj, int &next);
+struct Numbering {
+    int scripts = 0;
+    std::uint32_t exprs = 0;
+};
 
-void numberMember(Member &m, int &next)
+// Recursion follows the tree, whose depth the parser and the unit reader bound.
+void numberExpr(Expr &e, Numbering &n)
 {
-    if (m.script)
-        m.script->functionIndex = next++;
-    if (m.object)
-        numberObject(*m.object, next);
-    for (auto &o : m.objects)
-        numberObject(*o, next);
+    e.slot = n.exprs++;
+    for (auto &a : e.args)
+        numberExpr(*a, n);
 }
 
-void numberObject(ObjectDef &obj, int &next)
+void numberStmt(Stmt &s, Numbering &n)
+{
+    if (s.expr)
+        numberExpr(*s.expr, n);
+    if (s.then)
+        numberStmt(*s.then, n);
+    if (s.otherwise)
+        numberStmt(*s.otherwise, n);
+    for (auto &b : s.body)
+        numberStmt(*b, n);
+}
+
+void numberObject(ObjectDef &obj, Numbering &n);
+
+void numberMember(Member &m, Numbering &n)
+{
+    if (m.script) {
+        m.script->functionIndex = n.scripts++;
+        if (m.script->expr)
+            numberExpr(*m.script->expr, n);
+        if (m.script->block)
+            numberStmt(*m.script->block, n);
+    }
+    if (m.object)
+        numberObject(*m.object, n);
+    for (auto &o : m.objects)
+        numberObject(*o, n);
+}
+
+void numberObject(ObjectDef &obj, Numbering &n)
 {
     for (Member &m : obj.members)
-        numberMember(m, next);
+        numberMember(m, n);
 }
 
 }  // namespace
@@ -112,10 +142,11 @@ bool equal(const Document &a, const Document &b)
 
 void numberScripts(Document &doc)
 {
-    int next = 0;
+    Numbering n;
     if (doc.root)
-        numberObject(*doc.root, next);
-    doc.scriptCount = next;
+        numberObject(*doc.root, n);
+    doc.scriptCount = n.scripts;
+    doc.exprCount = n.exprs;
 }
 
 }  // namespace zml

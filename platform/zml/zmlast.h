@@ -3,8 +3,9 @@
 // The parser builds it from text and the compiled-unit reader builds it from a unit;
 // both give the same tree, which the engine then instantiates. The tree is plain
 // data: it knows nothing of objects or values. Nodes are owned by their parents
-// through unique pointers; the engine keeps a few resolution caches in the
-// expression nodes (mutable, filled on first evaluation, never serialized).
+// through unique pointers. Once built, a tree is never changed: engines may share
+// it. Each expression node carries a slot number, which the engine uses to keep its
+// own resolution caches beside the tree (one table per loaded document).
 #pragma once
 
 #include <cstdint>
@@ -69,11 +70,11 @@ struct Expr {
     // for its depth check, not part of the tree's value.
     std::uint16_t height = 1;
 
-    // Resolution cache of the engine (not part of the tree's value).
-    mutable const void *cacheKey = nullptr;
-    mutable int cacheKind = 0;
-    mutable int cacheIndex = -1;
-    mutable const void *cacheData = nullptr;
+    // The node's number among the expression nodes of its document, in document
+    // order (numberScripts sets it; NoSlot for an expression parsed on its own). Not
+    // part of the tree's value.
+    static constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
+    std::uint32_t slot = NoSlot;
 };
 
 // ---------------------------------------------------------------------------
@@ -166,6 +167,7 @@ struct Document {
     std::vector<Pragma> pragmas;
     std::unique_ptr<ObjectDef> root;
     int scriptCount = 0;   // scripts numbered 0..scriptCount-1 by functionIndex
+    std::uint32_t exprCount = 0;  // expression nodes numbered 0..exprCount-1 by slot
     std::uint64_t sourceHash = 0;
 
     bool hasPragma(const std::string &name, const std::string &value) const
@@ -198,7 +200,7 @@ bool equal(const ObjectDef &a, const ObjectDef &b);
 bool equal(const Document &a, const Document &b);
 
 // Numbers the scripts of a document in document order (depth first, members in
-// order). The parser and the unit reader call it.
+// order), and its expression nodes likewise. The parser and the unit reader call it.
 void numberScripts(Document &doc);
 
 }  // namespace zml

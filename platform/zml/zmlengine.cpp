@@ -720,6 +720,7 @@ std::shared_ptr<DocumentData> EngineData::documentFromText(const std::string &so
 namespace {
 void indexDocument(DocumentData &dd)
 {
+    dd.exprCaches.resize(dd.doc->exprCount);
     dd.bound = dd.doc->hasPragma("ComponentBehavior", "Bound");
     if (dd.doc->root)
         for (const zml::Member &m : dd.doc->root->members)
@@ -727,6 +728,69 @@ void indexDocument(DocumentData &dd)
                 dd.inlineComponents[m.path[0]] = m.object.get();
 }
 }  // namespace
+
+#ifdef ZUZML_HAVE_RESOURCE
+namespace {
+// What the text a URL names is at the moment, as far as the default reader can tell
+// without reading it: for "zrc:" documents, the resource system's generation (the
+// text of a path changes only with a bundle registered or unregistered). 0 for files,
+// whose text can change at any time: they are read and hashed on every load.
+std::uint64_t textStamp(const std::string &url)
+{
+    if (url.rfind("zrc:", 0) == 0)
+        return static_cast<std::uint64_t>(zResourceGeneration()) + 1;
+    return 0;
+}
+}  // namespace
+
+// The tree of a hook's unit for a document, or null (with a warning) when the unit is
+// damaged, of another format version, or does not match the document's text. A unit
+// is decoded once in the process and its tree shared by every engine; it is checked
+// against the text once for each state of that text (textStamp), and on every load
+// when the engine has a source reader of its own.
+std::shared_ptr<const zml::Document> EngineData::decodedUnit(const void *unit, const std::string &url,
+                                                             const std::string &fileName)
+{
+    zml::UnitInfo info;
+    auto &cache = registry().decodedUnits;
+    auto it = cache.find(unit);
+    if (it != cache.end() && (!zml::readUnitInfo(unit, 0, &info) || info.size != it->second.size ||
+                              info.sourceHash != it->second.sourceHash || it->second.doc->fileName != fileName))
+        it = cache.end();  // another unit at that address, or the same under another name
+    std::shared_ptr<const zml::Document> d;
+    if (it != cache.end()) {
+        d = it->second.doc;
+    } else {
+        std::string err;
+        std::unique_ptr<zml::Document> decoded = zml::readUnit(unit, 0, &err);
+        if (!decoded) {
+            zWarning(url + ": " + err + "; reading the document's text instead");
+            return nullptr;
+        }
+        decoded->fileName = fileName;
+        Registry::DecodedUnit entry;
+        entry.size = zml::readUnitInfo(unit, 0, &info) ? info.size : 0;
+        entry.sourceHash = decoded->sourceHash;
+        entry.doc = std::move(decoded);
+        d = entry.doc;
+        it = cache.insert_or_assign(unit, std::move(entry)).first;
+    }
+    const std::uint64_t stamp = defaultReader ? textStamp(url) : 0;
+    if (stamp != 0 && it->second.verified && it->second.textStamp == stamp)
+        return d;
+    std::string source;
+    if (reader->read(url, &source) && zml::sourceHash(source.data(), source.size()) != d->sourceHash) {
+        zWarning(url + ": the compiled unit does not match the document's text; reading the text instead");
+        it->second.verified = false;
+        return nullptr;
+    }
+    if (stamp != 0) {
+        it->second.verified = true;
+        it->second.textStamp = stamp;
+    }
+    return d;
+}
+#endif
 
 std::shared_ptr<DocumentData> EngineData::loadDocument(const std::string &urlIn, std::string *error)
 {
@@ -744,24 +808,16 @@ std::shared_ptr<DocumentData> EngineData::loadDocument(const std::string &urlIn,
         const ZZmlPrivate::PrecompiledUnitRecord *rec = hook.lookupCachedUnit(ZUrl(ZString(url)));
         if (!rec || !rec->unit)
             continue;
-        std::string err;
-        std::unique_ptr<zml::Document> d = zml::readUnit(rec->unit, 0, &err);
-        if (!d) {
-            zWarning(url + ": " + err + "; reading the document's text instead");
+        std::string fileName = url.substr(directoryOf(url).size());
+        std::shared_ptr<const zml::Document> d = decodedUnit(rec->unit, url, fileName);
+        if (!d)
             break;
-        }
-        std::string source;
-        if (reader->read(url, &source) && zml::sourceHash(source.data(), source.size()) != d->sourceHash) {
-            zWarning(url + ": the compiled unit does not match the document's text; reading the text instead");
-            break;
-        }
         dd = std::make_shared<DocumentData>();
         everyDocument.push_back(dd);
         dd->engine = q;
         dd->url = url;
         dd->directory = directoryOf(url);
-        dd->fileName = url.substr(dd->directory.size());
-        d->fileName = dd->fileName;
+        dd->fileName = std::move(fileName);
         dd->doc = std::move(d);
         dd->fromUnit = true;
         for (const ZZmlPrivate::CompiledBindingEntry *e = rec->bindings; e && e->function; ++e)
@@ -973,8 +1029,10 @@ const std::vector<std::string> &ZZmlEngine::importPaths() const
 
 void ZZmlEngine::setSourceReader(std::unique_ptr<ZZmlSourceReader> reader)
 {
-    if (reader)
+    if (reader) {
         m_d->reader = std::move(reader);
+        m_d->defaultReader = false;
+    }
     clearComponentCache();
 }
 

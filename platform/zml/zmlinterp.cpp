@@ -2,6 +2,7 @@
 // docs/ZML.md: double arithmetic, strict and loose equality, operands returned by
 // && || ??, optional chaining, `as`, truthiness, the Math / Number / Zu built-ins.
 #include "zmlprivate_p.h"
+#include "zmlruntime.h"
 #include "zmlparser.h"
 
 #include <zcolor.h>
@@ -56,9 +57,16 @@ const ZMetaObject kZuNamespace = {"Zu", nullptr, nullptr, 0, kZuEnums, 6, nullpt
 // ---------------------------------------------------------------------------
 // Value helpers
 
-bool isString(const ZVariant &v) { return v.holds<ZString>(); }
-bool isUrl(const ZVariant &v) { return v.holds<ZVariantUrl>(); }
-bool isObjectValue(const ZVariant &v) { return v.holds<ZPointer<ZObject>>(); }
+// The conversions, equalities, rounding and extremes of the script language are the
+// engine's run-time library (zmlruntime.h), which compiled bindings use as well.
+using zmlcrt::isObjectValue;
+using zmlcrt::isString;
+using zmlcrt::isUrl;
+using zmlcrt::jsRound;
+using zmlcrt::looseEquals;
+using zmlcrt::strictEquals;
+using zmlcrt::toInt32;
+using zmlcrt::toNumber;
 
 const ScriptRef *asRef(const ZVariant &v)
 {
@@ -73,125 +81,22 @@ ZVariant makeRef(std::shared_ptr<ScriptRef> ref)
     return ZVariant(ZVariantUser{scriptRefTypeId(), std::move(ref)});
 }
 
-double toNumber(const ZVariant &v)
-{
-    if (auto d = v.get<double>())
-        return *d;
-    if (auto i = v.get<int>())
-        return *i;
-    if (v.isUndefined())
-        return std::numeric_limits<double>::quiet_NaN();
-    if (v.holds<ZColor>() || isObjectValue(v) || v.user())
-        return std::numeric_limits<double>::quiet_NaN();
-    return v.toDouble();
-}
-
-std::int32_t toInt32(double d)
-{
-    if (!std::isfinite(d))
-        return 0;
-    double t = std::trunc(d);
-    double m = std::fmod(t, 4294967296.0);
-    if (m < 0)
-        m += 4294967296.0;
-    auto u = static_cast<std::uint32_t>(m);
-    return static_cast<std::int32_t>(u);
-}
-
+// The text form; a type or namespace reference by its name.
 std::string toText(const ZVariant &v)
 {
     if (const ScriptRef *r = asRef(v))
         return r->type.name.empty() ? "[namespace]" : r->type.name;
-    if (auto c = v.get<ZColor>())
-        return c->isValid() ? c->name() : std::string("#00000000");
-    return v.toString().toStdString();
+    return zmlcrt::toText(v);
 }
 
 const char *typeOfName(const ZVariant &v)
 {
-    if (v.isUndefined())
-        return "undefined";
-    if (v.holds<bool>())
-        return "boolean";
-    if (v.isNumber())
-        return "number";
-    if (isString(v) || isUrl(v))
-        return "string";
-    if (asRef(v))
-        return "object";
-    return "object";
-}
-
-// Strict equality: same kind of value, no conversion.
-bool strictEquals(const ZVariant &a, const ZVariant &b)
-{
-    if (a.isNumber() && b.isNumber())
-        return toNumber(a) == toNumber(b);  // NaN != NaN, -0 == +0
-    if (a.isUndefined() || b.isUndefined())
-        return a.isUndefined() && b.isUndefined();
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (a.typeId() != b.typeId())
-        return false;
-    if (isObjectValue(a))
-        return a.toObject() == b.toObject();
-    if (const ScriptRef *ra = asRef(a)) {
-        const ScriptRef *rb = asRef(b);
-        return ra == rb;
-    }
-    return a == b;
-}
-
-bool looseEquals(const ZVariant &a, const ZVariant &b)
-{
-    if (a.isNullish() || b.isNullish())
-        return a.isNullish() && b.isNullish();
-    if (a.typeId() == b.typeId() || (a.isNumber() && b.isNumber()))
-        return strictEquals(a, b);
-    if (a.holds<ZColor>() && (isString(b) || isUrl(b)))
-        return *a.get<ZColor>() == ZColor::fromString(toText(b));
-    if (b.holds<ZColor>() && (isString(a) || isUrl(a)))
-        return *b.get<ZColor>() == ZColor::fromString(toText(a));
-    if ((isString(a) || isUrl(a)) && (isString(b) || isUrl(b)))
-        return toText(a) == toText(b);
-    if (isObjectValue(a) || isObjectValue(b))
-        return false;
-    return toNumber(a) == toNumber(b);
-}
-
-double jsRound(double x)
-{
-    if (!std::isfinite(x) || x == 0)
-        return x;
-    if (std::fabs(x) >= 4503599627370496.0)  // 2^52: already whole
-        return x;
-    double r = std::floor(x);
-    if (x - r >= 0.5)
-        r += 1;
-    if (r == 0 && x < 0)
-        return -0.0;
-    return r;
+    return zmlcrt::typeOf(v);
 }
 
 double maxOf(const ZVariantList &args, bool isMax)
 {
-    double best = isMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    bool nan = false;
-    for (const ZVariant &a : args) {
-        double v = toNumber(a);
-        if (std::isnan(v)) {
-            nan = true;
-            continue;
-        }
-        if (isMax) {
-            if (v > best || (v == 0 && best == 0 && !std::signbit(v) && std::signbit(best)))
-                best = v;
-        } else {
-            if (v < best || (v == 0 && best == 0 && std::signbit(v) && !std::signbit(best)))
-                best = v;
-        }
-    }
-    return nan ? std::numeric_limits<double>::quiet_NaN() : best;
+    return zmlcrt::extremumOf(args.begin(), args.end(), isMax, [](const ZVariant &a) { return toNumber(a); });
 }
 
 ZColor colorArg(const ZVariant &v) { return v.toColor(); }
@@ -337,7 +242,7 @@ private:
             ZVariant c;
             if (eval(*s.expr, c) == Status::Fail)
                 return false;
-            if (c.toBool())
+            if (zmlcrt::truthy(c))
                 return exec(*s.then);
             if (s.otherwise)
                 return exec(*s.otherwise);
@@ -414,7 +319,7 @@ private:
             switch (e.op) {
             case Op::Neg: out = -toNumber(v); break;
             case Op::Plus: out = toNumber(v); break;
-            case Op::Not: out = !v.toBool(); break;
+            case Op::Not: out = !zmlcrt::truthy(v); break;
             case Op::BitNot: out = static_cast<double>(~toInt32(toNumber(v))); break;
             case Op::TypeOf: out = ZString(typeOfName(v)); break;
             default: return failS(e, "unknown operator");
@@ -435,7 +340,7 @@ private:
             Status st = eval(*e.args[0], a);
             if (st != Status::Ok)
                 return st;
-            bool takeLeft = e.op == Op::And ? !a.toBool() : e.op == Op::Or ? a.toBool() : !a.isNullish();
+            bool takeLeft = e.op == Op::And ? !zmlcrt::truthy(a) : e.op == Op::Or ? zmlcrt::truthy(a) : !a.isNullish();
             if (takeLeft) {
                 out = a;
                 return Status::Ok;
@@ -447,7 +352,7 @@ private:
             Status st = eval(*e.args[0], c);
             if (st != Status::Ok)
                 return st;
-            return eval(*e.args[c.toBool() ? 1 : 2], out);
+            return eval(*e.args[zmlcrt::truthy(c) ? 1 : 2], out);
         }
         case ExprKind::As: {
             ZVariant v;
@@ -500,15 +405,7 @@ private:
         case Op::Div: out = toNumber(a) / toNumber(b); return Status::Ok;
         case Op::Mod: out = std::fmod(toNumber(a), toNumber(b)); return Status::Ok;
         case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
-            bool r;
-            if (isString(a) && isString(b)) {
-                int c = toText(a).compare(toText(b));
-                r = op == Op::Lt ? c < 0 : op == Op::Gt ? c > 0 : op == Op::Le ? c <= 0 : c >= 0;
-            } else {
-                double x = toNumber(a), y = toNumber(b);
-                r = op == Op::Lt ? x < y : op == Op::Gt ? x > y : op == Op::Le ? x <= y : x >= y;
-            }
-            out = r;
+            out = zmlcrt::compare(op == Op::Lt ? 0 : op == Op::Gt ? 1 : op == Op::Le ? 2 : 3, a, b);
             return Status::Ok;
         }
         case Op::Eq: out = looseEquals(a, b); return Status::Ok;
@@ -588,14 +485,15 @@ private:
     {
         const ZMetaObject *mo = o->metaObject();
         int idx;
-        if (e.cacheKey == mo && e.cacheKind == 1) {
-            idx = e.cacheIndex;
+        ExprCache *cache = exprCache(m_s.doc, e);
+        if (cache && cache->key == mo && cache->kind == 1) {
+            idx = cache->index;
         } else {
             idx = mo->indexOfProperty(name);
-            if (idx >= 0) {
-                e.cacheKey = mo;
-                e.cacheKind = 1;
-                e.cacheIndex = idx;
+            if (idx >= 0 && cache) {
+                cache->key = mo;
+                cache->kind = 1;
+                cache->index = idx;
             }
         }
         if (idx >= 0) {
@@ -716,37 +614,13 @@ private:
             return true;
         }
         if (isString(base) || isUrl(base)) {
-            std::string s = toText(base);
             std::string a0 = args.empty() ? std::string() : toText(args[0]);
-            if (name == "toUpperCase" || name == "toLowerCase") {
-                for (char &c : s)
-                    c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
-                                                                : std::tolower(static_cast<unsigned char>(c)));
-                out = ZString(s);
+            if (zmlcrt::textMethod(name, toText(base), a0, out))
                 return true;
-            }
-            if (name == "startsWith") { out = s.starts_with(a0); return true; }
-            if (name == "endsWith") { out = s.ends_with(a0); return true; }
-            if (name == "includes") { out = s.find(a0) != std::string::npos; return true; }
-            if (name == "indexOf") {
-                auto p = s.find(a0);
-                out = p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(s).substr(0, p)));
-                return true;
-            }
-            if (name == "trim") {
-                auto b = s.find_first_not_of(" \t\n\r");
-                auto en = s.find_last_not_of(" \t\n\r");
-                out = ZString(b == std::string::npos ? std::string() : s.substr(b, en - b + 1));
-                return true;
-            }
         }
         if (base.isNumber() && name == "toFixed") {
-            int digits = args.empty() ? 0 : static_cast<int>(toNumber(args[0]));
-            if (digits < 0 || digits > 100)
+            if (!zmlcrt::toFixed(toNumber(base), args.empty() ? 0 : static_cast<int>(toNumber(args[0])), out))
                 return fail(&e, "RangeError: toFixed() digits out of range");
-            char buf[160];
-            std::snprintf(buf, sizeof buf, "%.*f", digits, toNumber(base));
-            out = ZString(buf);
             return true;
         }
         return fail(&e, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
@@ -765,7 +639,7 @@ private:
             else if (name == "ceil") out = std::ceil(x);
             else if (name == "round") out = jsRound(x);
             else if (name == "trunc") out = std::trunc(x);
-            else if (name == "sign") out = std::isnan(x) ? x : (x > 0 ? 1.0 : x < 0 ? -1.0 : x);
+            else if (name == "sign") out = zmlcrt::mathSign(x);
             else if (name == "sqrt") out = std::sqrt(x);
             else if (name == "pow") out = std::pow(x, num(1));
             else if (name == "sin") out = std::sin(x);
@@ -779,26 +653,24 @@ private:
             return true;
         }
         case ScriptRef::Number: {
-            double x = num(0);
-            if (name == "isNaN") out = args.size() > 0 && args[0].isNumber() && std::isnan(x);
-            else if (name == "isFinite") out = args.size() > 0 && args[0].isNumber() && std::isfinite(x);
-            else if (name == "isInteger") out = args.size() > 0 && args[0].isNumber() && std::isfinite(x) && x == std::trunc(x);
+            const ZVariant x = args.empty() ? ZVariant() : args[0];
+            if (name == "isNaN") out = zmlcrt::numberIsNaN(x);
+            else if (name == "isFinite") out = zmlcrt::numberIsFinite(x);
+            else if (name == "isInteger") out = zmlcrt::numberIsInteger(x);
             else return fail(&e, "TypeError: Number." + name + " is not a function");
             return true;
         }
         case ScriptRef::Zu: {
             if (name == "rgba") {
                 auto c01 = [&](std::size_t i, double def) {
-                    double v = i < args.size() ? toNumber(args[i]) : def;
-                    return static_cast<float>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0));
+                    return zmlcrt::unitFraction(i < args.size() ? toNumber(args[i]) : def);
                 };
                 out = ZColor::fromRgbF(c01(0, 0), c01(1, 0), c01(2, 0), c01(3, 1));
                 return true;
             }
             if (name == "hsla") {
                 auto c01 = [&](std::size_t i, double def) {
-                    double v = i < args.size() ? toNumber(args[i]) : def;
-                    return static_cast<float>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0));
+                    return zmlcrt::unitFraction(i < args.size() ? toNumber(args[i]) : def);
                 };
                 out = ZColor::fromHslF(c01(0, 0), c01(1, 0), c01(2, 0), c01(3, 1));
                 return true;
@@ -806,12 +678,8 @@ private:
             if (name == "lighter" || name == "darker") {
                 if (args.empty())
                     return fail(&e, "TypeError: Zu." + name + "() needs a colour");
-                ZColor c = colorArg(args[0]);
-                double f = args.size() > 1 ? toNumber(args[1]) : (name == "lighter" ? 1.5 : 2.0);
-                if (std::isnan(f))
-                    f = name == "lighter" ? 1.5 : 2.0;
-                int factor = static_cast<int>(std::lround(std::clamp(f, -1e6, 1e6) * 100));
-                out = name == "lighter" ? c.lighter(factor) : c.darker(factor);
+                const double f = args.size() > 1 ? toNumber(args[1]) : std::numeric_limits<double>::quiet_NaN();
+                out = zmlcrt::lighterOrDarker(args[0], f, name == "lighter");
                 return true;
             }
             if (name == "color") {
@@ -856,7 +724,7 @@ private:
         else if (name == "isFinite") out = std::isfinite(x);
         else if (name == "Number") out = args.empty() ? 0.0 : x;
         else if (name == "String") out = ZString(args.empty() ? std::string() : toText(args[0]));
-        else if (name == "Boolean") out = !args.empty() && args[0].toBool();
+        else if (name == "Boolean") out = !args.empty() && zmlcrt::truthy(args[0]);
         else if (name == "parseFloat" || name == "parseInt") {
             std::string s = args.empty() ? std::string() : toText(args[0]);
             const char *b = s.c_str();
@@ -877,8 +745,9 @@ private:
     Status asType(const Expr &e, const ZVariant &v, ZVariant &out)
     {
         ResolvedType t;
-        if (e.cacheKind == 7 && e.cacheData) {
-            t = *static_cast<const ResolvedType *>(e.cacheData);
+        ExprCache *cache = exprCache(m_s.doc, e);
+        if (cache && cache->kind == 7 && cache->data) {
+            t = *static_cast<const ResolvedType *>(cache->data);
         } else {
             std::string err;
             t = m_s.engine->d()->resolveType(*m_s.doc, e.text, &err);
@@ -889,8 +758,10 @@ private:
                 remember(*m_s.doc, "as:" + e.text, t);
                 it = m_s.doc->typeCache.find("as:" + e.text);
             }
-            e.cacheKind = 7;
-            e.cacheData = &it->second;
+            if (cache) {
+                cache->kind = 7;
+                cache->data = &it->second;
+            }
         }
         ZObject *o = v.toObject();
         bool match = false;
@@ -1009,13 +880,14 @@ bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &
     }
     // Kinds cached in the node: 2 id, 3 property of the scope object, 4 property of
     // the root, 5 a context object's property, 6 a script reference.
-    if (node && node->cacheKind == 6 && node->cacheData) {
-        out = *static_cast<const ZVariant *>(node->cacheData);
+    ExprCache *cache = node ? exprCache(m_s.doc, *node) : nullptr;
+    if (cache && cache->kind == 6 && cache->data) {
+        out = *static_cast<const ZVariant *>(cache->data);
         return true;
     }
     ZObject *scope = m_s.scopeObject;
-    if (node && node->cacheKind == 3 && scope && node->cacheKey == scope->metaObject()) {
-        readProperty(scope, node->cacheIndex, out);
+    if (cache && cache->kind == 3 && scope && cache->key == scope->metaObject()) {
+        readProperty(scope, cache->index, out);
         return true;
     }
     for (ZZmlContext *c = m_s.context; c; c = c->parent().get()) {
@@ -1035,10 +907,10 @@ bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &
         const ZMetaObject *mo = scope->metaObject();
         int idx = mo->indexOfProperty(name);
         if (idx >= 0) {
-            if (node) {
-                node->cacheKind = 3;
-                node->cacheKey = mo;
-                node->cacheIndex = idx;
+            if (cache) {
+                cache->kind = 3;
+                cache->key = mo;
+                cache->index = idx;
             }
             readProperty(scope, idx, out);
             return true;
@@ -1077,16 +949,16 @@ bool Evaluator::lookupName(const std::string &name, const Expr *node, ZVariant &
     }
     if (ref) {
         out = makeRef(ref);
-        if (node && m_s.doc) {
+        if (cache) {
             // The reference is the same for every instance of the document: cache it
-            // in the node, the variant owned by the document. Cached, it does not own
+            // for the node, the variant owned by the document. Cached, it does not own
             // the type's document (the engine's table does): a document naming its own
             // type (`Tumbler.displacement` inside Tumbler.zml) would own itself.
             if (ref->type.doc)
                 ref->type.doc = std::shared_ptr<DocumentData>(std::shared_ptr<DocumentData>(), ref->type.doc.get());
             m_s.doc->refCache.push_back(out);
-            node->cacheData = &m_s.doc->refCache.back();
-            node->cacheKind = 6;
+            cache->data = &m_s.doc->refCache.back();
+            cache->kind = 6;
         }
         return true;
     }
@@ -1195,9 +1067,10 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
     const ZMetaObject *mo = o->metaObject();
     // The chosen overload and its parameter kinds, cached in the call's node.
     const MethodChoice *choice = nullptr;
-    if (where && where->cacheKind == 8 && where->cacheKey == mo && where->cacheData &&
-        static_cast<const MethodChoice *>(where->cacheData)->argc == static_cast<int>(args.size()))
-        choice = static_cast<const MethodChoice *>(where->cacheData);
+    ExprCache *cache = where ? exprCache(m_s.doc, *where) : nullptr;
+    if (cache && cache->kind == 8 && cache->key == mo && cache->data &&
+        static_cast<const MethodChoice *>(cache->data)->argc == static_cast<int>(args.size()))
+        choice = static_cast<const MethodChoice *>(cache->data);
     MethodChoice local;
     if (!choice) {
         std::vector<int> candidates = mo->indexesOfMethodName(name);
@@ -1226,11 +1099,11 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
             }
             local.parameterTypes.push_back(tid);
         }
-        if (where && m_s.doc) {
+        if (cache) {
             m_s.doc->methodCache.push_back(local);
-            where->cacheKind = 8;
-            where->cacheKey = mo;
-            where->cacheData = &m_s.doc->methodCache.back();
+            cache->kind = 8;
+            cache->key = mo;
+            cache->data = &m_s.doc->methodCache.back();
         }
         choice = &local;
     }
@@ -1333,7 +1206,7 @@ public:
         if (m_eval.error.empty())
             m_eval.error = message;
     }
-    std::string error() const { return m_eval.error; }
+    const std::string &error() const { return m_eval.error; }
 
 private:
     Evaluator m_eval;
@@ -1398,7 +1271,7 @@ bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &en
         else if (entry.returnType == ZMetaTypeId::ZString)
             *result = str;
         else if (slot == &var)
-            *result = var;
+            *result = std::move(var);
         else
             *result = fromNative(entry.returnType, slot);
     }

@@ -60,6 +60,18 @@ struct Registry {
     std::vector<std::unique_ptr<SingletonEntry>> singletons;
     std::map<std::string, ModuleEntry> modules;
     std::vector<ZZmlPrivate::UnitCacheHookRecord> hooks;
+    // Trees decoded from the hooks' units, shared by every engine, by unit address;
+    // dropped when a hook is unregistered (its units may go with it).
+    struct DecodedUnit {
+        std::uint32_t size = 0;
+        std::uint64_t sourceHash = 0;
+        std::shared_ptr<const zml::Document> doc;
+        // Whether, and for which state of the text, the unit was found to match the
+        // text the default source reader gives (textStamp in zmlengine.cpp).
+        bool verified = false;
+        std::uint64_t textStamp = 0;
+    };
+    std::unordered_map<const void *, DecodedUnit> decodedUnits;
     std::unordered_map<int, ZZmlPrivate::ValueTypeRecord> valueTypes;
 };
 Registry &registry();
@@ -137,10 +149,21 @@ struct MethodChoice {
     std::vector<int> parameterTypes;  // meta-types; EnumParameter for enumerations
 };
 
+// What the engine resolved at one expression node of a document: kept beside the
+// tree (which engines may share), one entry per node slot. `node` is the node the
+// entry was filled for.
+struct ExprCache {
+    const zml::Expr *node = nullptr;
+    const void *key = nullptr;
+    int kind = 0;
+    int index = -1;
+    const void *data = nullptr;
+};
+
 // A loaded document: its tree (shared by every instance) and what was resolved for it.
 struct DocumentData {
     ZZmlEngine *engine = nullptr;
-    std::shared_ptr<zml::Document> doc;
+    std::shared_ptr<const zml::Document> doc;  // never changed once set: engines may share it
     std::string url;
     std::string directory;  // URL of its directory, trailing '/'
     std::string fileName;   // for messages
@@ -151,6 +174,7 @@ struct DocumentData {
     std::map<std::string, ResolvedType, std::less<>> typeCache;
     std::deque<ZVariant> refCache;  // script references cached in expression nodes
     std::deque<MethodChoice> methodCache;  // invokables chosen at call sites
+    std::vector<ExprCache> exprCaches;     // by expression slot (sized when the tree is set)
     std::map<int, const ZZmlPrivate::CompiledBindingEntry *> compiled;  // by function index
     bool fromUnit = false;
     bool bound = false;  // pragma ComponentBehavior: Bound
@@ -158,6 +182,20 @@ struct DocumentData {
     std::map<std::pair<const void *, const zml::ObjectDef *>, std::unique_ptr<ZDynamicMetaObject>> shapes;
     std::map<const ZDynamicMetaObject *, std::string> shapeDefaults;  // declared default property per shape
 };
+
+// The cache entry of an expression node of the document, claimed for the node; null
+// for a node the document does not number (an expression parsed on its own).
+inline ExprCache *exprCache(DocumentData *dd, const zml::Expr &e)
+{
+    if (!dd || e.slot >= dd->exprCaches.size())
+        return nullptr;
+    ExprCache &c = dd->exprCaches[e.slot];
+    if (c.node != &e) {
+        c = ExprCache();
+        c.node = &e;
+    }
+    return &c;
+}
 
 // ---------------------------------------------------------------------------
 // Per object data
@@ -284,6 +322,7 @@ struct EngineData {
     ZZmlEngine *q = nullptr;
     std::vector<std::string> importPaths;
     std::unique_ptr<ZZmlSourceReader> reader;
+    bool defaultReader = true;  // reader is zmlDefaultSourceReader()'s
     std::map<std::string, std::shared_ptr<DocumentData>> documents;  // by URL
     std::vector<std::weak_ptr<DocumentData>> everyDocument;          // told when the engine goes
     std::vector<std::shared_ptr<DocumentData>> retired;              // dropped from the cache, kept alive
@@ -296,6 +335,8 @@ struct EngineData {
     int creationDepth = 0;
     std::set<std::pair<const DocumentData *, std::string>> resolving;  // type names being resolved
 
+    std::shared_ptr<const zml::Document> decodedUnit(const void *unit, const std::string &url,
+                                                     const std::string &fileName);
     std::shared_ptr<DocumentData> loadDocument(const std::string &url, std::string *error);
     std::shared_ptr<DocumentData> documentFromText(const std::string &source, const std::string &url, std::string *error);
     std::shared_ptr<ModuleInfo> module(const std::string &uri, std::string *error);

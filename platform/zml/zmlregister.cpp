@@ -279,6 +279,7 @@ void zmlunregister(RegistrationKind kind, std::uintptr_t key)
         std::erase_if(r.hooks, [key](const UnitCacheHookRecord &h) {
             return reinterpret_cast<std::uintptr_t>(h.lookupCachedUnit) == key;
         });
+        r.decodedUnits.clear();
         return;
     case TypeAndRevisionsRegistration:
         if (key < r.types.size())

@@ -188,7 +188,9 @@ const ZZmlPrivate::PrecompiledUnitRecord *lookup(const ZUrl &url)
 
 TEST_F(ZmlComponents, ModulesFromResourcesAndPrecompiledUnits)
 {
-    const std::string hooked = "import Test.Items\nItem {\n    id: hooked\n    height: 2\n    width: height + 1\n    x: width + 1\n}\n";
+    const std::string hooked =
+        "import Test.Items\nItem {\n    id: hooked\n    height: 2\n    width: height + 1\n    x: width + 1\n"
+        "    opacity: Math.max(x, 1)\n}\n";
     std::vector<zurcc::Entry> entries = {
         {"/zu/zml/My/Res/zmldir", "module My.Res\nimport Test.Items auto\nPanel 1.0 Panel.zml\nHooked 1.0 Hooked.zml\n"},
         {"/zu/zml/My/Res/Panel.zml", "import Test.Items\nRectangle { radius: 12 }\n"},
@@ -225,6 +227,42 @@ TEST_F(ZmlComponents, ModulesFromResourcesAndPrecompiledUnits)
     zmlSetProperty(h, "height", 3);
     EXPECT_EQ(num(h->property("width")), 289) << "the compiled function's reads are dependencies";
     EXPECT_EQ(g_calls, 2);
+
+    // The unit is decoded once and its tree shared by the engines, each keeping its
+    // own resolution caches: an engine goes on after another one that ran the same
+    // tree is gone.
+    ASSERT_GE(ZZmlPrivate::zmlregister(ZZmlPrivate::UnitCacheHookRegistration, &hook), 0);
+    {
+        auto first = std::make_unique<ZZmlEngine>();
+        auto second = std::make_unique<ZZmlEngine>();
+        std::unique_ptr<ZObject> a(first->loadComponent("zrc:/zu/zml/My/Res/Hooked.zml")->create());
+        std::unique_ptr<ZObject> b(second->loadComponent("zrc:/zu/zml/My/Res/Hooked.zml")->create());
+        ASSERT_TRUE(a && b) << allWarnings();
+        EXPECT_EQ(num(a->property("opacity")), 280);
+        a.reset();
+        first.reset();
+        zmlSetProperty(b.get(), "height", 4);
+        EXPECT_EQ(num(b->property("width")), 299);
+        EXPECT_EQ(num(b->property("opacity")), 300);
+    }
+    // A unit found to match its text is checked again when the resources change: a
+    // bundle registered later gives the document another text.
+    {
+        std::vector<zurcc::Entry> changed = {{"/zu/zml/My/Res/Hooked.zml", hooked + "// changed\n"}};
+        zurcc::Tables over;
+        ASSERT_TRUE(zurcc::buildTables(changed, &over, &err)) << err;
+        ASSERT_TRUE(zRegisterResourceData(3, over.tree.data(), over.names.data(), over.data.data()));
+        warnings.clear();
+        auto later = std::make_unique<ZZmlEngine>();
+        std::unique_ptr<ZObject> c(later->loadComponent("zrc:/zu/zml/My/Res/Hooked.zml")->create());
+        EXPECT_TRUE(warned("does not match the document's text")) << allWarnings();
+        ASSERT_TRUE(c);
+        EXPECT_EQ(num(c->property("width")), 3) << "read from the text";
+        c.reset();
+        later.reset();
+        zUnregisterResourceData(3, over.tree.data(), over.names.data(), over.data.data());
+    }
+    ZZmlPrivate::zmlunregister(ZZmlPrivate::UnitCacheHookRegistration, &lookup);
 
     // A unit that does not match the text is not used.
     engine->clearComponentCache();

@@ -1,12 +1,11 @@
 // The binding compiler: a binding's expression becomes straight-line C++ over the
-// run-time support (zmlcruntime.h). Values whose kind the expression fixes (numbers
+// run-time support (the engine's zmlruntime.h). Values whose kind the expression fixes (numbers
 // from arithmetic, truth values from comparisons, texts, whole numbers from bit
 // operations and enumerations) are native C++ values; everything read from objects
 // is a ZVariant, converted at run time exactly as the interpreter converts it.
 // Evaluation order, short-circuits and the first failure are the interpreter's.
 #include "zmlcodegen.h"
 
-#include "zmlcruntime_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -370,8 +369,8 @@ Val Function::member(const Expr &e, bool asBase)
         if (isQualifier(tn))
             unsupported(e, "the type " + tn + "." + name + " as a value");
         if (capital) {
-            return {Ty::Int, result(Ty::Int, "f.enumValue(" + cppString(tn) + ", " + cppString(name) + ", " +
-                                                  locText(e.loc) + ")")};
+            std::string es = site("EnumSite", "{" + cppString(tn) + ", " + cppString(name) + "}");
+            return {Ty::Int, result(Ty::Int, "f.enumValue(" + es + ", " + locText(e.loc) + ")")};
         }
         if (tn == "Zu" || !isAttachedType(tn))
             unsupported(e, tn + "." + name + " (not a member of an attached object)");
@@ -394,8 +393,8 @@ Val Function::member(const Expr &e, bool asBase)
             unsupported(e, q + "." + b.text + "." + name);
         if (m_qualifiers.at(q) != 1)
             unsupported(e, "a qualifier shared by several imports");
-        return {Ty::Int, result(Ty::Int, "f.enumValue(" + cppString(q + "." + b.text) + ", " + cppString(name) +
-                                              ", " + locText(e.loc) + ")")};
+        std::string es = site("EnumSite", "{" + cppString(q + "." + b.text) + ", " + cppString(name) + "}");
+        return {Ty::Int, result(Ty::Int, "f.enumValue(" + es + ", " + locText(e.loc) + ")")};
     }
     if (capital && !asBase)
         unsupported(e, "an attached object (." + name + ") as a value");
@@ -718,7 +717,7 @@ public:
         std::string rootAt = m_o.fileName;
         if (m_doc.root && m_doc.root->loc.line)
             rootAt += ":" + std::to_string(m_doc.root->loc.line) + ":" + std::to_string(m_doc.root->loc.column);
-        out << runtimeIncludes() << "\nnamespace {\n" << runtimeBody() << "\nconst char kFileName[] = "
+        out << "#include <zmlruntime.h>\n\nnamespace {\n\nconst char kFileName[] = "
             << cppString(m_o.fileName) << ";\n"
             << "zmlcrt::RootSite rootSite{" << cppString(rootAt) << "};\n\n"
             << m_sites << "\n}  // namespace\n\n"
@@ -737,25 +736,6 @@ private:
     std::vector<InterpretedBinding> m_interpreted;
     std::string m_sites;
     std::string m_functions;
-
-    static std::string runtimeIncludes()
-    {
-        std::string out;
-        std::istringstream in(kRuntimeText);
-        for (std::string l; std::getline(in, l);)
-            if (l.rfind("#include", 0) == 0)
-                out += l + "\n";
-        return out;
-    }
-    static std::string runtimeBody()
-    {
-        std::string out;
-        std::istringstream in(kRuntimeText);
-        for (std::string l; std::getline(in, l);)
-            if (l.rfind("#include", 0) != 0 && l.rfind("#pragma", 0) != 0)
-                out += l + "\n";
-        return out;
-    }
 
     enum class Place { Nested, DocumentRoot, InlineRoot };
 

@@ -1,17 +1,21 @@
-// The run-time support of compiled bindings.
+// The value semantics of the script language and the run-time support of compiled
+// bindings, a header library of the engine.
 //
-// zu-zmlc copies this file into every C++ unit it generates (inside an unnamed
-// namespace), so a generated unit needs nothing beyond the engine's public headers.
-// Everything here follows the interpreter's rules (docs/ZML.md, "Expressions"): the
-// number conversions, equality, truthiness, `+` on text, the members of strings,
-// lists, maps and colours, the Math / Number / Zu built-ins and the way a bare name
-// is resolved. Every property read records its dependency through the compiled
-// context, as the interpreter's reads do.
+// The interpreter and the C++ units zu-zmlc generates both use it: the number
+// conversions, truthiness, typeof, equality and comparison, the text form, rounding,
+// Math.max / min / sign, Number.isNaN / isFinite / isInteger, the colour arguments
+// of Zu.rgba / hsla / lighter / darker, the text methods and toFixed are these
+// functions for both. The rest follows the interpreter's rules (docs/ZML.md,
+// "Expressions"): `+` on text, the members of strings, lists, maps and colours, the
+// other Math built-ins and the way a bare name is resolved.
+// Every property read records its dependency through the compiled context, as the
+// interpreter's reads do.
 //
 // A few values cannot be followed outside the engine: a type or namespace reference
 // held in a property (used as a base, called or turned into text), and a member of a
 // value-type value (a font, an icon group) that was not read straight from a
 // property. A compiled binding meeting one reports a failure instead.
+#pragma once
 
 #include <zcolor.h>
 #include <zmlengine.h>
@@ -27,7 +31,9 @@
 #include <string>
 #include <vector>
 
-namespace zmlcrt {
+// Hidden: every library and program that uses the library has its own copy, called
+// directly rather than through the dynamic linker's tables, and inlined freely.
+namespace zmlcrt __attribute__((visibility("hidden"))) {
 
 struct Loc {
     unsigned line;
@@ -167,12 +173,15 @@ inline double jsRound(double x)
     return r;
 }
 
-// Math.max / Math.min over converted terms: a NaN term gives NaN, +0 beats -0 for max.
-inline double maxOf(std::initializer_list<double> terms, bool isMax)
+// Math.max / Math.min over terms, each converted to a number by `number`: a NaN term
+// gives NaN, +0 beats -0 for max.
+template <class It, class ToNumber>
+inline double extremumOf(It first, It last, bool isMax, ToNumber number)
 {
     double best = isMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     bool nan = false;
-    for (double v : terms) {
+    for (; first != last; ++first) {
+        const double v = number(*first);
         if (std::isnan(v)) {
             nan = true;
             continue;
@@ -187,6 +196,10 @@ inline double maxOf(std::initializer_list<double> terms, bool isMax)
     }
     return nan ? std::numeric_limits<double>::quiet_NaN() : best;
 }
+inline double maxOf(std::initializer_list<double> terms, bool isMax)
+{
+    return extremumOf(terms.begin(), terms.end(), isMax, [](double d) { return d; });
+}
 
 inline double mathSign(double x) { return std::isnan(x) ? x : (x > 0 ? 1.0 : x < 0 ? -1.0 : x); }
 
@@ -199,6 +212,45 @@ inline ZColor lighterOrDarker(const ZVariant &colour, double f, bool lighter)
         f = lighter ? 1.5 : 2.0;
     int factor = static_cast<int>(std::lround(std::clamp(f, -1e6, 1e6) * 100));
     return lighter ? c.lighter(factor) : c.darker(factor);
+}
+
+// The methods of texts (`t` the text, `a0` the first argument's text): false when
+// `name` is none of them.
+inline bool textMethod(const std::string &name, std::string t, const std::string &a0, ZVariant &out)
+{
+    if (name == "toUpperCase" || name == "toLowerCase") {
+        for (char &c : t)
+            c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
+                                                        : std::tolower(static_cast<unsigned char>(c)));
+        out = ZString(t);
+    } else if (name == "startsWith") {
+        out = t.starts_with(a0);
+    } else if (name == "endsWith") {
+        out = t.ends_with(a0);
+    } else if (name == "includes") {
+        out = t.find(a0) != std::string::npos;
+    } else if (name == "indexOf") {
+        auto p = t.find(a0);
+        out = p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(t).substr(0, p)));
+    } else if (name == "trim") {
+        auto b = t.find_first_not_of(" \t\n\r");
+        auto e = t.find_last_not_of(" \t\n\r");
+        out = ZString(b == std::string::npos ? std::string() : t.substr(b, e - b + 1));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// number.toFixed(digits); false when the digits are out of range.
+inline bool toFixed(double x, int digits, ZVariant &out)
+{
+    if (digits < 0 || digits > 100)
+        return false;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, x);
+    out = ZString(buf);
+    return true;
 }
 
 // Number.isNaN / isFinite / isInteger: only numbers qualify.
@@ -434,6 +486,17 @@ struct RootSite {
     }
 };
 
+// An enumeration value through a type (`Style.FullScale`): the document's imports name
+// the same native type for every instance, and an enumeration's values are constants
+// of that type, so the value found first is kept.
+struct EnumSite {
+    EnumSite(const char *type, const char *k) : typeName(type), key(k) {}
+    const char *typeName;
+    const char *key;
+    bool known = false;
+    int value = 0;
+};
+
 // The context of the scope object a binding function saw last (kept alive by the
 // object while the object lives).
 struct ScopeCache {
@@ -598,12 +661,18 @@ public:
         return a;
     }
 
-    int enumValue(const char *typeName, const char *key, Loc l)
+    int enumValue(EnumSite &s, Loc l)
     {
+        if (s.known)
+            return s.value;
         bool ok = false;
-        int v = ctx->enumValue(typeName, key, &ok);
+        int v = ctx->enumValue(s.typeName, s.key, &ok);
         if (!ok)
-            fail(l, std::string("TypeError: ") + typeName + "." + key + " is not an enumeration value");
+            fail(l, std::string("TypeError: ") + s.typeName + "." + s.key + " is not an enumeration value");
+        else {
+            s.value = v;
+            s.known = true;
+        }
         return v;
     }
 
@@ -751,35 +820,15 @@ public:
             if (!args.empty() && isRef(args[0]))
                 return unsupportedReference(l);
             std::string a0 = args.empty() ? std::string() : toText(args[0]);
-            if (name == "toUpperCase" || name == "toLowerCase") {
-                for (char &c : t)
-                    c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
-                                                                : std::tolower(static_cast<unsigned char>(c)));
-                return ZString(t);
-            }
-            if (name == "startsWith")
-                return t.starts_with(a0);
-            if (name == "endsWith")
-                return t.ends_with(a0);
-            if (name == "includes")
-                return t.find(a0) != std::string::npos;
-            if (name == "indexOf") {
-                auto p = t.find(a0);
-                return p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(t).substr(0, p)));
-            }
-            if (name == "trim") {
-                auto b = t.find_first_not_of(" \t\n\r");
-                auto e = t.find_last_not_of(" \t\n\r");
-                return ZString(b == std::string::npos ? std::string() : t.substr(b, e - b + 1));
-            }
+            ZVariant out;
+            if (textMethod(name, std::move(t), a0, out))
+                return out;
         }
         if (isNumberValue(base) && name == "toFixed") {
-            int digits = args.empty() ? 0 : static_cast<int>(toNumber(args[0]));
-            if (digits < 0 || digits > 100)
+            ZVariant out;
+            if (!zmlcrt::toFixed(toNumber(base), args.empty() ? 0 : static_cast<int>(toNumber(args[0])), out))
                 return fail(l, "RangeError: toFixed() digits out of range");
-            char buf[160];
-            std::snprintf(buf, sizeof buf, "%.*f", digits, toNumber(base));
-            return ZString(buf);
+            return out;
         }
         return fail(l, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
     }
