@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libpng-dev
   glslang-tools spirv-cross spirv-tools
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libcbor-dev
+  libcbor-dev valgrind
 )
 missing=()
 for p in "${packages[@]}"; do
