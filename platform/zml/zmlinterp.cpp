@@ -1107,21 +1107,9 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
         }
         choice = &local;
     }
+    static_assert(MethodChoice::EnumParameter == -1, "the runtime marks enumeration parameters with -1");
     ZVariantList converted = args;
-    for (std::size_t i = 0; i < converted.size() && i < choice->parameterTypes.size(); ++i) {
-        const int tid = choice->parameterTypes[i];
-        if (tid == MethodChoice::EnumParameter) {
-            if (converted[i].isNumber())
-                converted[i] = converted[i].toInt();
-            continue;
-        }
-        if (tid == ZMetaTypeId::ZVariant || converted[i].typeId() == tid)
-            continue;
-        bool ok = false;
-        ZVariant c = converted[i].convertedTo(tid, &ok);
-        if (ok)
-            converted[i] = c;
-    }
+    zmlcrt::convertArguments(converted, choice->parameterTypes);
     out = ZVariant();
     if (!mo->method(choice->method).invoke(o, &out, converted))
         return fail(where, "TypeError: calling " + std::string(mo->className()) + "." + name + "() failed");

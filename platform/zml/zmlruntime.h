@@ -49,6 +49,27 @@ inline int scriptRefTypeId()
     return id;
 }
 
+// Converts the arguments of a method call to the method's parameter types in place:
+// -1 marks an enumeration parameter (a number is passed as its int), ZVariant takes any
+// value, and an argument that does not convert is passed as it is.
+inline void convertArguments(ZVariantList &args, const std::vector<int> &parameterTypes)
+{
+    for (std::size_t i = 0; i < args.size() && i < parameterTypes.size(); ++i) {
+        const int tid = parameterTypes[i];
+        if (tid == -1) {
+            if (args[i].isNumber())
+                args[i] = args[i].toInt();
+            continue;
+        }
+        if (tid == ZMetaTypeId::ZVariant || args[i].typeId() == tid)
+            continue;
+        bool ok = false;
+        ZVariant c = args[i].convertedTo(tid, &ok);
+        if (ok)
+            args[i] = c;
+    }
+}
+
 inline bool isRef(const ZVariant &v)
 {
     const ZVariantUser *u = v.user();
@@ -778,23 +799,9 @@ public:
         if (s.state == 2)
             return fail(l, std::string("TypeError: ") + mo->className() + "." + s.name + "() does not take " +
                                std::to_string(args.size()) + " arguments");
-        ZVariantList &converted = args;
-        for (std::size_t i = 0; i < converted.size() && i < s.parameterTypes.size(); ++i) {
-            const int tid = s.parameterTypes[i];
-            if (tid == -1) {
-                if (converted[i].isNumber())
-                    converted[i] = converted[i].toInt();
-                continue;
-            }
-            if (tid == ZMetaTypeId::ZVariant || converted[i].typeId() == tid)
-                continue;
-            bool ok = false;
-            ZVariant c = converted[i].convertedTo(tid, &ok);
-            if (ok)
-                converted[i] = c;
-        }
+        convertArguments(args, s.parameterTypes);
         ZVariant out;
-        if (!mo->method(s.method).invoke(o, &out, converted))
+        if (!mo->method(s.method).invoke(o, &out, args))
             return fail(l, std::string("TypeError: calling ") + mo->className() + "." + s.name + "() failed");
         return out;
     }
