@@ -1678,8 +1678,8 @@ void ZVireoHeaderView::setHeaderModel(const ZVariant &m)
 
 int ZVireoHeaderView::sections() const
 {
-    if (m_headerModel.holds<std::shared_ptr<ZVariantList>>())
-        return static_cast<int>(m_headerModel.toList().size());
+    if (const auto *l = m_headerModel.get<std::shared_ptr<ZVariantList>>())
+        return static_cast<int>((*l)->size());
     if (m_headerModel.isNumber())
         return std::max(0, m_headerModel.toInt());
     if (ZVireoTableView *s = syncView())
@@ -1706,8 +1706,9 @@ ZVariantMap ZVireoHeaderView::cellModel(int row, int column) const
 {
     const int section = m_orientation == Horizontal ? column : row;
     ZVariant entry;
-    if (m_headerModel.holds<std::shared_ptr<ZVariantList>>()) {
-        const ZVariantList l = m_headerModel.toList();
+    if (const auto *list = m_headerModel.get<std::shared_ptr<ZVariantList>>()) {
+        // One element, without a copy of the whole list.
+        const ZVariantList &l = **list;
         if (section < static_cast<int>(l.size()))
             entry = l[static_cast<std::size_t>(section)];
     } else {
