@@ -335,6 +335,40 @@ TEST_F(ZmlComponents, UnitsOfFilesAreCheckedAgainstEveryVersionOfTheText)
     ZZmlPrivate::zmlunregister(ZZmlPrivate::UnitCacheHookRegistration, &lookupFile);
 }
 
+// A hook may hand the same unit for documents of the same name in two directories:
+// finding that it matches the text of one says nothing of the other's.
+TEST_F(ZmlComponents, AUnitMatchingOneDocumentIsCheckedAgainstAnotherOfTheSameName)
+{
+    const std::string text = "import Test.Items\nItem { width: 7 }\n";
+    std::vector<zurcc::Entry> entries = {
+        {"/zu/zml/My/A/Same.zml", text},
+        {"/zu/zml/My/B/Same.zml", "import Test.Items\nItem { width: 9 }\n"},
+    };
+    zurcc::Tables tables;
+    std::string err;
+    ASSERT_TRUE(zurcc::buildTables(entries, &tables, &err)) << err;
+    ASSERT_TRUE(zRegisterResourceData(3, tables.tree.data(), tables.names.data(), tables.data.data()));
+    const std::string unit = zml::writeUnit(*zml::parseDocument(text, "Same.zml", nullptr));
+    static const ZZmlPrivate::CompiledBindingEntry none[] = {{0, ZMetaTypeId::Void, {}, nullptr}};
+    static ZZmlPrivate::PrecompiledUnitRecord record;
+    record = {unit.data(), none, nullptr};
+    ZZmlPrivate::UnitCacheLookupFunction lookupSame = [](const ZUrl &url) -> const ZZmlPrivate::PrecompiledUnitRecord * {
+        const std::string p = url.path().toStdString();
+        return url.scheme() == "zrc" && p.size() > 9 && p.compare(p.size() - 9, 9, "/Same.zml") == 0 ? &record : nullptr;
+    };
+    ZZmlPrivate::UnitCacheHookRecord hook{0, lookupSame};
+    ASSERT_GE(ZZmlPrivate::zmlregister(ZZmlPrivate::UnitCacheHookRegistration, &hook), 0);
+    warnings.clear();
+    std::unique_ptr<ZObject> a(engine->loadComponent("zrc:/zu/zml/My/A/Same.zml")->create());
+    std::unique_ptr<ZObject> b(engine->loadComponent("zrc:/zu/zml/My/B/Same.zml")->create());
+    ZZmlPrivate::zmlunregister(ZZmlPrivate::UnitCacheHookRegistration, lookupSame);
+    zUnregisterResourceData(3, tables.tree.data(), tables.names.data(), tables.data.data());
+    ASSERT_TRUE(a && b) << allWarnings();
+    EXPECT_EQ(num(a->property("width")), 7);
+    EXPECT_EQ(num(b->property("width")), 9) << "read from its own text";
+    EXPECT_TRUE(warned("My/B/Same.zml: the compiled unit does not match the document's text")) << allWarnings();
+}
+
 TEST_F(ZmlComponents, RevisionsQualifiedAttachedAndEnumerationsThroughDocuments)
 {
     warnings.clear();
