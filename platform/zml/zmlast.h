@@ -5,8 +5,9 @@
 // data: it knows nothing of objects or values. Nodes are owned by their parents
 // through unique pointers (NodePtr); a tree read from a compiled unit keeps its nodes
 // and their child arrays in blocks of its document's arena instead of one heap
-// allocation each. Once built, a tree is never changed: engines may share it. Each expression node carries a slot number, which the engine uses to keep its
-// own resolution caches beside the tree (one table per loaded document).
+// allocation each. Once built, a tree is never changed: engines may share it. Each
+// expression node carries a slot number, which the engine uses to keep its own
+// resolution caches beside the tree (one table per loaded document).
 #pragma once
 
 #include <algorithm>
