@@ -9,7 +9,7 @@ namespace {
 bool sameLoc(const Location &a, const Location &b) { return a.line == b.line && a.column == b.column; }
 
 template <class T>
-bool equalPtr(const std::unique_ptr<T> &a, const std::unique_ptr<T> &b)
+bool equalPtr(const NodePtr<T> &a, const NodePtr<T> &b)
 {
     if (!a || !b)
         return !a && !b;

@@ -22,6 +22,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace ZZmlInternal {
 
 std::string joinPath(const std::vector<std::string> &path)
@@ -733,13 +735,25 @@ void indexDocument(DocumentData &dd)
 namespace {
 // What the text a URL names is at the moment, as far as the default reader can tell
 // without reading it: for "zrc:" documents, the resource system's generation (the
-// text of a path changes only with a bundle registered or unregistered). 0 for files,
-// whose text can change at any time: they are read and hashed on every load.
+// text of a path changes only with a bundle registered or unregistered); for a regular
+// file, its device, inode, size and modification and change times (rewriting the file
+// changes its times, replacing it its inode). 0 when it cannot tell (no such regular
+// file): the text is then read and hashed on every load.
 std::uint64_t textStamp(const std::string &url)
 {
     if (url.rfind("zrc:", 0) == 0)
         return static_cast<std::uint64_t>(zResourceGeneration()) + 1;
-    return 0;
+    struct stat st;
+    if (::stat(url.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    const std::uint64_t fields[] = {
+        static_cast<std::uint64_t>(st.st_dev),          static_cast<std::uint64_t>(st.st_ino),
+        static_cast<std::uint64_t>(st.st_size),         static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+        static_cast<std::uint64_t>(st.st_mtim.tv_nsec), static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+        static_cast<std::uint64_t>(st.st_ctim.tv_nsec),
+    };
+    const std::uint64_t h = zml::sourceHash(reinterpret_cast<const char *>(fields), sizeof fields);
+    return h ? h : 1;
 }
 }  // namespace
 
@@ -776,7 +790,7 @@ std::shared_ptr<const zml::Document> EngineData::decodedUnit(const void *unit, c
         it = cache.insert_or_assign(unit, std::move(entry)).first;
     }
     const std::uint64_t stamp = defaultReader ? textStamp(url) : 0;
-    if (stamp != 0 && it->second.verified && it->second.textStamp == stamp)
+    if (stamp != 0 && it->second.verified && it->second.textStamp == stamp && it->second.verifiedUrl == url)
         return d;
     std::string source;
     if (reader->read(url, &source) && zml::sourceHash(source.data(), source.size()) != d->sourceHash) {
@@ -787,6 +801,7 @@ std::shared_ptr<const zml::Document> EngineData::decodedUnit(const void *unit, c
     if (stamp != 0) {
         it->second.verified = true;
         it->second.textStamp = stamp;
+        it->second.verifiedUrl = url;
     }
     return d;
 }

@@ -66,10 +66,11 @@ struct Registry {
         std::uint32_t size = 0;
         std::uint64_t sourceHash = 0;
         std::shared_ptr<const zml::Document> doc;
-        // Whether, and for which state of the text, the unit was found to match the
-        // text the default source reader gives (textStamp in zmlengine.cpp).
+        // Whether, and for which document and state of its text, the unit was found to
+        // match the text the default source reader gives (textStamp in zmlengine.cpp).
         bool verified = false;
         std::uint64_t textStamp = 0;
+        std::string verifiedUrl;
     };
     std::unordered_map<const void *, DecodedUnit> decodedUnits;
     std::unordered_map<int, ZZmlPrivate::ValueTypeRecord> valueTypes;

@@ -2,6 +2,7 @@
 
 #include "zmlparser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -254,8 +255,11 @@ public:
             m_pos += len;
         }
         auto doc = std::make_unique<Document>();
+        doc->arena = std::make_unique<NodeArena>(firstBlock(m_n));
+        m_arena = doc->arena.get();
         doc->fileName = str();
         std::uint64_t ni = count_("imports");
+        doc->imports.reserve(reservation(ni));
         for (std::uint64_t i = 0; i < ni; ++i) {
             Import imp;
             imp.kind = static_cast<ImportKind>(ranged(1, "import kind"));
@@ -267,6 +271,7 @@ public:
             doc->imports.push_back(std::move(imp));
         }
         std::uint64_t np = count_("pragmas");
+        doc->pragmas.reserve(reservation(np));
         for (std::uint64_t i = 0; i < np; ++i) {
             Pragma p;
             p.loc = loc();
@@ -289,6 +294,21 @@ public:
     }
 
 private:
+    // The arena's first block: enough for the tree of a unit of `size` bytes as the
+    // units of documents run (their trees take from 3 to 18 times the unit's size, 12
+    // as a rule), so that most trees live in one block and the others in two.
+    static std::size_t firstBlock(std::size_t size) { return std::max<std::size_t>(1024, size * 16); }
+    // How much of a count's array to reserve before reading its items: the count, up to
+    // a bound, so that a damaged count claims no more memory than the items read.
+    static std::size_t reservation(std::uint64_t count) { return static_cast<std::size_t>(std::min<std::uint64_t>(count, 64)); }
+    template <class T> NodePtr<T> node() { return NodePtr<T>(m_arena->make<T>()); }
+    template <class T> NodeVector<T> array(std::uint64_t count)
+    {
+        NodeVector<T> v{NodeAllocator<T>(m_arena)};
+        v.reserve(reservation(count));
+        return v;
+    }
+
     // Counts objects, statements and expression nodes as the parser does, so that every
     // parsed document's unit reads back and no unit is read deeper than a document may be.
     struct Depth {
@@ -365,7 +385,7 @@ private:
         return d;
     }
 
-    std::unique_ptr<Expr> expr()
+    NodePtr<Expr> expr()
     {
         std::uint64_t h = u();
         if (h == 0)
@@ -374,7 +394,7 @@ private:
         std::uint64_t k = h & 0x1F;
         if ((h & ~0x3Full) || k == 0 || k > static_cast<unsigned>(ExprKind::Chain) + 1)
             throw Bad{"invalid expression kind"};
-        auto e = std::make_unique<Expr>();
+        auto e = node<Expr>();
         e->kind = static_cast<ExprKind>(k - 1);
         e->optional = (h & 0x20) != 0;
         e->loc = loc();
@@ -388,6 +408,8 @@ private:
         std::uint64_t n = arity >= 0 ? static_cast<std::uint64_t>(arity) : count_("arguments");
         if (e->kind == ExprKind::Call && n == 0)
             throw Bad{"a call without callee"};
+        if (n)
+            e->args = array<NodePtr<Expr>>(n);
         for (std::uint64_t i = 0; i < n; ++i) {
             auto a = expr();
             if (!a)
@@ -396,7 +418,7 @@ private:
         }
         return e;
     }
-    std::unique_ptr<Stmt> stmt()
+    NodePtr<Stmt> stmt()
     {
         std::uint64_t h = u();
         if (h == 0)
@@ -406,7 +428,7 @@ private:
         std::uint64_t vk = h >> 3;
         if (k == 0 || k > static_cast<unsigned>(StmtKind::Empty) + 1 || vk > 2)
             throw Bad{"invalid statement kind"};
-        auto s = std::make_unique<Stmt>();
+        auto s = node<Stmt>();
         s->kind = static_cast<StmtKind>(k - 1);
         s->varKind = static_cast<VarKind>(vk);
         s->loc = loc();
@@ -427,6 +449,7 @@ private:
             break;
         case StmtKind::Block: {
             std::uint64_t n = count_("statements");
+            s->body = array<NodePtr<Stmt>>(n);
             for (std::uint64_t i = 0; i < n; ++i) {
                 auto b = stmt();
                 if (!b)
@@ -439,12 +462,12 @@ private:
         }
         return s;
     }
-    std::unique_ptr<Script> script()
+    NodePtr<Script> script()
     {
         std::uint64_t k = ranged(2, "script kind");
         if (k == 0)
             throw Bad{"missing script"};
-        auto s = std::make_unique<Script>();
+        auto s = node<Script>();
         s->loc = loc();
         if (k == 2) {
             s->block = stmt();
@@ -457,20 +480,21 @@ private:
         }
         return s;
     }
-    std::unique_ptr<ObjectDef> object()
+    NodePtr<ObjectDef> object()
     {
         if (ranged(1, "object marker") == 0)
             return nullptr;
         Depth g(*this);
-        auto o = std::make_unique<ObjectDef>();
+        auto o = node<ObjectDef>();
         o->typeName = str();
         if (o->typeName.empty())
             throw Bad{"object without a type"};
         o->loc = loc();
         o->id = str();
         std::uint64_t nm = count_("members");
+        o->members = array<Member>(nm);
         for (std::uint64_t i = 0; i < nm; ++i) {
-            Member m;
+            Member &m = o->members.emplace_back();
             std::uint64_t h = u();
             std::uint64_t kind = h & 7, vk = h >> 3;
             if (kind > static_cast<unsigned>(MemberKind::Id) || vk > static_cast<unsigned>(ValueKind::ObjectList))
@@ -479,6 +503,7 @@ private:
             m.valueKind = static_cast<ValueKind>(vk);
             m.loc = loc();
             std::uint64_t np = count_("path");
+            m.path.reserve(reservation(np));
             for (std::uint64_t k = 0; k < np; ++k)
                 m.path.push_back(str());
             if (m.kind == MemberKind::Property) {
@@ -499,6 +524,7 @@ private:
                 break;
             case ValueKind::ObjectList: {
                 std::uint64_t no = count_("objects");
+                m.objects = array<NodePtr<ObjectDef>>(no);
                 for (std::uint64_t k = 0; k < no; ++k) {
                     auto x = object();
                     if (!x)
@@ -522,7 +548,6 @@ private:
                 ok = false;
             if (!ok)
                 throw Bad{"malformed member"};
-            o->members.push_back(std::move(m));
         }
         return o;
     }
@@ -533,6 +558,7 @@ private:
     int m_depth = 0;
     std::uint32_t m_line = 0;
     std::vector<std::string_view> m_strings;
+    NodeArena *m_arena = nullptr;
 };
 
 std::uint32_t get32(const unsigned char *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }

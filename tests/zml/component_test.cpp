@@ -9,6 +9,8 @@
 #include <rccbundle.h>
 #include <zresource.h>
 
+#include <chrono>
+
 class ZmlComponents : public ZmlTest {};
 
 TEST_F(ZmlComponents, ComponentsCreateInTheirContext)
@@ -278,6 +280,93 @@ TEST_F(ZmlComponents, ModulesFromResourcesAndPrecompiledUnits)
     EXPECT_EQ(num(h2->property("width")), 3);
 
     zUnregisterResourceData(3, tables.tree.data(), tables.names.data(), tables.data.data());
+}
+
+namespace {
+std::string g_fileUnitPath;
+ZZmlPrivate::PrecompiledUnitRecord g_fileRecord;
+const ZZmlPrivate::PrecompiledUnitRecord *lookupFile(const ZUrl &url)
+{
+    return url.path().toStdString() == g_fileUnitPath ? &g_fileRecord : nullptr;
+}
+}  // namespace
+
+// A unit served for a file is checked against the file's text once for each version
+// of the file: every change of the text is seen by the next load, also one that keeps
+// the size, and a file replaced by another one with the same text keeps the unit.
+TEST_F(ZmlComponents, UnitsOfFilesAreCheckedAgainstEveryVersionOfTheText)
+{
+    const std::string text = "import Test.Items\nItem { width: 7 }\n";
+    write("Served.zml", text);
+    g_fileUnitPath = path("Served.zml");
+    auto doc = zml::parseDocument(text, "Served.zml", nullptr);
+    ASSERT_TRUE(doc);
+    const std::string unit = zml::writeUnit(*doc);
+    g_fileRecord.unit = unit.data();
+    static const ZZmlPrivate::CompiledBindingEntry none[] = {{0, ZMetaTypeId::Void, {}, nullptr}};
+    g_fileRecord.bindings = none;
+    ZZmlPrivate::UnitCacheHookRecord hook{0, &lookupFile};
+    ASSERT_GE(ZZmlPrivate::zmlregister(ZZmlPrivate::UnitCacheHookRegistration, &hook), 0);
+    auto load = [&](bool fromText) {
+        warnings.clear();
+        auto e = std::make_unique<ZZmlEngine>();
+        std::unique_ptr<ZObject> o(e->loadComponent(g_fileUnitPath)->create());
+        EXPECT_TRUE(o) << allWarnings();
+        double w = o ? num(o->property("width")) : -1;
+        bool stale = warned("does not match the document's text");
+        EXPECT_EQ(stale, fromText) << allWarnings();
+        return w;
+    };
+    EXPECT_EQ(load(false), 7);
+    EXPECT_EQ(load(false), 7) << "the same version of the file";
+
+    // The same size, another text; the modification time set apart from the first
+    // version's so that the change is seen however coarse the file system's clock.
+    const auto first = std::filesystem::last_write_time(g_fileUnitPath);
+    write("Served.zml", "import Test.Items\nItem { width: 8 }\n");
+    std::filesystem::last_write_time(g_fileUnitPath, first + std::chrono::seconds(2));
+    EXPECT_EQ(load(true), 8);
+    EXPECT_EQ(load(true), 8) << "a unit that does not match is not used, load after load";
+
+    // The first text again in a new file renamed over the old one.
+    write("Other.zml", text);
+    std::filesystem::rename(path("Other.zml"), g_fileUnitPath);
+    EXPECT_EQ(load(false), 7);
+    ZZmlPrivate::zmlunregister(ZZmlPrivate::UnitCacheHookRegistration, &lookupFile);
+}
+
+// A hook may hand the same unit for documents of the same name in two directories:
+// finding that it matches the text of one says nothing of the other's.
+TEST_F(ZmlComponents, AUnitMatchingOneDocumentIsCheckedAgainstAnotherOfTheSameName)
+{
+    const std::string text = "import Test.Items\nItem { width: 7 }\n";
+    std::vector<zurcc::Entry> entries = {
+        {"/zu/zml/My/A/Same.zml", text},
+        {"/zu/zml/My/B/Same.zml", "import Test.Items\nItem { width: 9 }\n"},
+    };
+    zurcc::Tables tables;
+    std::string err;
+    ASSERT_TRUE(zurcc::buildTables(entries, &tables, &err)) << err;
+    ASSERT_TRUE(zRegisterResourceData(3, tables.tree.data(), tables.names.data(), tables.data.data()));
+    const std::string unit = zml::writeUnit(*zml::parseDocument(text, "Same.zml", nullptr));
+    static const ZZmlPrivate::CompiledBindingEntry none[] = {{0, ZMetaTypeId::Void, {}, nullptr}};
+    static ZZmlPrivate::PrecompiledUnitRecord record;
+    record = {unit.data(), none, nullptr};
+    ZZmlPrivate::UnitCacheLookupFunction lookupSame = [](const ZUrl &url) -> const ZZmlPrivate::PrecompiledUnitRecord * {
+        const std::string p = url.path().toStdString();
+        return url.scheme() == "zrc" && p.size() > 9 && p.compare(p.size() - 9, 9, "/Same.zml") == 0 ? &record : nullptr;
+    };
+    ZZmlPrivate::UnitCacheHookRecord hook{0, lookupSame};
+    ASSERT_GE(ZZmlPrivate::zmlregister(ZZmlPrivate::UnitCacheHookRegistration, &hook), 0);
+    warnings.clear();
+    std::unique_ptr<ZObject> a(engine->loadComponent("zrc:/zu/zml/My/A/Same.zml")->create());
+    std::unique_ptr<ZObject> b(engine->loadComponent("zrc:/zu/zml/My/B/Same.zml")->create());
+    ZZmlPrivate::zmlunregister(ZZmlPrivate::UnitCacheHookRegistration, lookupSame);
+    zUnregisterResourceData(3, tables.tree.data(), tables.names.data(), tables.data.data());
+    ASSERT_TRUE(a && b) << allWarnings();
+    EXPECT_EQ(num(a->property("width")), 7);
+    EXPECT_EQ(num(b->property("width")), 9) << "read from its own text";
+    EXPECT_TRUE(warned("My/B/Same.zml: the compiled unit does not match the document's text")) << allWarnings();
 }
 
 TEST_F(ZmlComponents, RevisionsQualifiedAttachedAndEnumerationsThroughDocuments)

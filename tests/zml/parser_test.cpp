@@ -392,6 +392,29 @@ TEST(ZmlUnit, RoundTripGivesTheSameTree)
     EXPECT_TRUE(std::isinf(b2->root->members[1].script->expr->number));
 }
 
+// Trees far larger than a unit's first arena block, with more members and operands
+// than the reader reserves ahead: they read back whole, whatever the blocks.
+TEST(ZmlUnit, WideTreesRoundTrip)
+{
+    std::string src = "Item {\n    x: [";
+    for (int i = 0; i < 1500; ++i)
+        src += (i ? ", " : "") + std::to_string(i * 0.5);
+    src += "]\n";
+    for (int i = 0; i < 700; ++i)
+        src += "    property string a_rather_long_property_name_" + std::to_string(i) + ": \"a text longer than a short one " +
+               std::to_string(i) + "\"\n    Item { y: f(" + std::to_string(i) + ", a.b.c, 'k') }\n";
+    auto doc = parse(src + "}\n");
+    ASSERT_TRUE(doc);
+    std::string err;
+    auto back = readUnit(writeUnit(*doc).data(), 0, &err);
+    ASSERT_TRUE(back) << err;
+    EXPECT_TRUE(equal(*doc, *back));
+    ASSERT_EQ(back->root->members.size(), 1401u);
+    EXPECT_EQ(back->root->members[0].script->expr->args.size(), 1500u);
+    EXPECT_EQ(back->root->members[1400].object->members[0].script->expr->args[2]->text, "c");
+    EXPECT_EQ(back->exprCount, doc->exprCount);
+}
+
 TEST(ZmlUnit, DamagedUnitsAreRejected)
 {
     auto doc = parse(kFullDocument);
