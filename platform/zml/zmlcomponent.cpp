@@ -248,8 +248,8 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         return writeProperty(object, index, std::string(), whole, where, useInterceptor, info);
     }
     if (useInterceptor) {
-        if (ObjectData *od = objectData(object))
-            for (const Interceptor &ic : od->interceptors)
+        if (ObjectData *od = objectData(object); od && od->rare)
+            for (const Interceptor &ic : od->rare->interceptors)
                 if (ic.property == index && ic.owner) {
                     ic.interceptor->write(value);
                     return true;
@@ -969,7 +969,7 @@ private:
             v.m_doc = l.doc;
             v.m_context = l.ctx;
             v.m_scope = obj;
-            ensureObjectData(obj, m_e.q)->customAssignments.push_back(std::move(v));
+            ensureObjectData(obj, m_e.q)->ensureRare().customAssignments.push_back(std::move(v));
             return;
         }
         Target tgt;
@@ -1061,7 +1061,7 @@ private:
             auto *ic = reinterpret_cast<ZZmlPropertyValueInterceptor *>(reinterpret_cast<char *>(child) +
                                                                          entry->valueInterceptorCast);
             ic->setTarget(target);
-            ensureObjectData(tgt.object, m_e.q)->interceptors.push_back({tgt.index, ic, child});
+            ensureObjectData(tgt.object, m_e.q)->ensureRare().interceptors.push_back({tgt.index, ic, child});
         } else if (entry && entry->valueSourceCast >= 0) {
             auto *vs = reinterpret_cast<ZZmlPropertyValueSource *>(reinterpret_cast<char *>(child) + entry->valueSourceCast);
             vs->setTarget(target);
@@ -1408,7 +1408,7 @@ std::string ZZmlScriptValue::location() const
 std::vector<ZZmlScriptValue> zmlCustomAssignments(const ZObject *object)
 {
     const ObjectData *od = objectData(object);
-    return od ? od->customAssignments : std::vector<ZZmlScriptValue>{};
+    return od && od->rare ? od->rare->customAssignments : std::vector<ZZmlScriptValue>{};
 }
 
 ZZmlBindingHandle zmlTakeBinding(ZObject *object, int property)

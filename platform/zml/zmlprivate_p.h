@@ -268,9 +268,19 @@ struct ObjectData : ZObject::ExtraData {
     zml::Location loc;
     std::shared_ptr<const DocumentTypeList> documentTypes;     // document types it is an instance of
     std::vector<std::shared_ptr<Binding>> bindings;            // bindings writing this object
-    std::vector<Interceptor> interceptors;
     std::vector<std::shared_ptr<ZZmlContext>> ownedContexts;  // contexts of documents it is the root of
-    std::vector<ZZmlScriptValue> customAssignments;          // for types with ZML.CustomAssignments
+    // What few objects have, kept apart so that the others do not carry it.
+    struct Rare {
+        std::vector<Interceptor> interceptors;
+        std::vector<ZZmlScriptValue> customAssignments;  // for types with ZML.CustomAssignments
+    };
+    std::unique_ptr<Rare> rare;
+    Rare &ensureRare()
+    {
+        if (!rare)
+            rare = std::make_unique<Rare>();
+        return *rare;
+    }
     ~ObjectData() override;
 };
 ObjectData *objectData(const ZObject *object);
