@@ -953,6 +953,20 @@ private:
         return resolvePath(obj, doc, m.path, tgt, err);
     }
 
+    // What writes through a site need to know of its property, found once for the
+    // target's meta-object (null when the site does not name the property).
+    static const PropertyInfo *siteInfo(MemberSite *site, const ZObject *target, const ZMetaProperty &prop)
+    {
+        if (!site || site->index < 0)
+            return nullptr;
+        if (site->info.metaObject != target->metaObject()) {
+            site->info.metaObject = target->metaObject();
+            site->info.isEnum = prop.isEnumType();
+            site->info.typeId = prop.typeId();
+        }
+        return &site->info;
+    }
+
     void applyMember(ZObject *obj, const Layer &l, const zml::Member &m, MemberSite *site)
     {
         DocumentData *doc = l.doc.get();
@@ -1015,6 +1029,8 @@ private:
             b->scope = obj;
             if (compiled != doc->compiled.end())
                 b->compiled = compiled->second;
+            if (const PropertyInfo *info = siteInfo(site, tgt.object, prop))
+                b->info = *info;
             removeBinding(tgt.object, tgt.index, tgt.member);
             ensureObjectData(tgt.object, m_e.q)->bindings.push_back(b);
             m_pending.push_back(b);
@@ -1026,7 +1042,8 @@ private:
                 return;
             removeBinding(tgt.object, tgt.index, tgt.member);
             // One object given to a list property is a list of one.
-            if (prop.typeId() == ZMetaTypeId::ZVariantList && tgt.member.empty())
+            const PropertyInfo *info = siteInfo(site, tgt.object, prop);
+            if ((info ? info->typeId : prop.typeId()) == ZMetaTypeId::ZVariantList && tgt.member.empty())
                 writeProperty(tgt.object, tgt.index, tgt.member, ZVariantList{ZVariant(child)}, where);
             else
                 writeProperty(tgt.object, tgt.index, tgt.member, ZVariant(child), where);
