@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace ZZmlInternal {
@@ -46,7 +47,10 @@ ObjectData::~ObjectData()
 
 ObjectData *objectData(const ZObject *object)
 {
-    return object ? dynamic_cast<ObjectData *>(object->extraData()) : nullptr;
+    // Read on every write and name lookup: an exact type test (the class is final)
+    // instead of a search of the class hierarchy.
+    ZObject::ExtraData *extra = object ? object->extraData() : nullptr;
+    return extra && typeid(*extra) == typeid(ObjectData) ? static_cast<ObjectData *>(extra) : nullptr;
 }
 
 ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine)
@@ -416,7 +420,7 @@ public:
         for (const auto &entry : initial) {
             const std::string &key = entry.first;
             const ZVariant &value = entry.second;
-            int idx = root->metaObject()->indexOfProperty(key);
+            int idx = initialIndex(doc->declarations, def, root, key);
             if (idx < 0) {
                 if (!skipUndeclaredInitial)
                     warnAt(locationText(doc.get(), def->loc), "Cannot set non-existent property \"" + key + "\"");
@@ -472,6 +476,29 @@ private:
     {
         warnAt(locationText(doc, loc), msg);
         m_failed = true;
+    }
+
+    // The root's property an initial value goes to, looked up by name once for the
+    // declaration's meta-object.
+    static int initialIndex(const std::unordered_map<const zml::ObjectDef *, std::unique_ptr<Declaration>> &decls,
+                            const zml::ObjectDef *def, const ZObject *root, const std::string &key)
+    {
+        const ZMetaObject *mo = root->metaObject();
+        auto found = decls.find(def);
+        if (found == decls.end())
+            return mo->indexOfProperty(key);
+        Declaration &decl = *found->second;
+        if (decl.initialFor != mo) {
+            decl.initialFor = mo;
+            decl.initialIndexes.clear();
+        }
+        for (const auto &[name, index] : decl.initialIndexes)
+            if (name == key)
+                return index;
+        const int idx = mo->indexOfProperty(key);
+        if (decl.initialIndexes.size() < 16)  // a bound for callers that hand ever new names
+            decl.initialIndexes.emplace_back(key, idx);
+        return idx;
     }
 
     static void runHandler(const std::shared_ptr<DocumentData> &doc, const std::shared_ptr<ZZmlContext> &ctx,

@@ -212,6 +212,10 @@ struct Declaration {
     // The required properties of `requiredFor` that no layer sets.
     const ZMetaObject *requiredFor = nullptr;
     std::vector<int> required;
+    // The properties of `initialFor` that initial values were given to, by name
+    // (a view hands every delegate the same few names).
+    const ZMetaObject *initialFor = nullptr;
+    std::vector<std::pair<std::string, int>> initialIndexes;
 };
 
 // A loaded document: its tree (shared by every instance) and what was resolved for it.
@@ -261,7 +265,7 @@ struct Interceptor {
     ZPointer<ZObject> owner;
 };
 
-struct ObjectData : ZObject::ExtraData {
+struct ObjectData final : ZObject::ExtraData {
     ZZmlEngine *engine = nullptr;
     std::shared_ptr<DocumentData> doc;      // the outermost document that declared it
     std::shared_ptr<ZZmlContext> context;   // that document's context
