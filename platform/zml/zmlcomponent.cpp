@@ -1269,6 +1269,17 @@ ZObject *ZZmlComponent::createWithContext(const std::shared_ptr<ZZmlContext> &co
 // Outside access
 
 namespace {
+// Where an object was declared (an attached object: its carrier), for the warnings of
+// a write to it: made text only when one is written, as zmlDeclarationLocation gives it.
+WriteSite declarationSite(const ZObject *object)
+{
+    static const std::string nowhere;
+    for (; object; object = object->attachee())
+        if (const ObjectData *od = objectData(object); od && od->doc)
+            return WriteSite(od->doc.get(), od->loc);
+    return WriteSite(nowhere);
+}
+
 std::vector<std::string> splitPath(std::string_view name)
 {
     std::vector<std::string> out;
@@ -1301,7 +1312,7 @@ bool zmlSetProperty(ZObject *object, std::string_view name, const ZVariant &valu
         return false;
     }
     removeBinding(tgt.object, tgt.index, tgt.member);
-    return writeProperty(tgt.object, tgt.index, tgt.member, value, zmlDeclarationLocation(object));
+    return writeProperty(tgt.object, tgt.index, tgt.member, value, declarationSite(object));
 }
 
 ZVariant zmlProperty(ZObject *object, std::string_view name)
@@ -1391,7 +1402,7 @@ ZVariant ZZmlProperty::read() const
 bool ZZmlProperty::write(const ZVariant &value) const
 {
     ZObject *o = m_object.data();
-    return o && m_index >= 0 && writeProperty(o, m_index, std::string(), value, zmlDeclarationLocation(o), false);
+    return o && m_index >= 0 && writeProperty(o, m_index, std::string(), value, declarationSite(o), false);
 }
 
 // ---------------------------------------------------------------------------

@@ -387,6 +387,12 @@ Item {
             zmlSetProperty(root, "last", ZVariant(k));
             EXPECT_EQ(eval(root, "last as Knob").toObject(), k) << "round " << round;
         }
+        warnings.clear();
+        EXPECT_FALSE(zmlSetProperty(made[1], "count", ZVariant(ZString("many"))));
+        EXPECT_TRUE(warned("Main.zml:5:30: Unable to assign \"many\" to int property \"count\"")) << allWarnings();
+        warnings.clear();
+        EXPECT_FALSE(zmlSetProperty(zmlAttachedObject(made[1], "Style", false), "elevation", ZVariant(ZString("x"))));
+        EXPECT_TRUE(warned("Main.zml:5:30: Unable to assign")) << "an attached object is where its carrier is";
         for (ZObject *k : made)
             delete k;  // the next round starts with no instance alive
     }
