@@ -819,6 +819,9 @@ private:
         site.index = -1;
         site.attached = nullptr;
         site.attachedMeta = nullptr;
+        site.group = -1;
+        site.groupMeta = nullptr;
+        site.valueMember = false;
         site.info = PropertyInfo();
         if (site.hidden || site.custom || m.kind == zml::MemberKind::Handler || m.path.empty())
             return;
@@ -826,7 +829,26 @@ private:
             site.index = mo->indexOfProperty(m.path[0]);
             return;
         }
-        if (m.path.size() != 2 || !isCapital(m.path[0]) || mo->indexOfProperty(m.path[0]) >= 0 || !l.doc)
+        if (m.path.size() != 2)
+            return;
+        if (const int first = mo->indexOfProperty(m.path[0]); first >= 0) {
+            // A group object (read for each instance) or a value type's member.
+            ZMetaProperty p = mo->property(first);
+            const ZVariant v = p.read(obj);
+            if (ZObject *g = v.toObject()) {
+                const int idx = g->metaObject()->indexOfProperty(m.path[1]);
+                if (idx >= 0) {
+                    site.group = first;
+                    site.groupMeta = g->metaObject();
+                    site.index = idx;
+                }
+            } else if (valueType(p.typeId())) {
+                site.index = first;
+                site.valueMember = true;
+            }
+            return;
+        }
+        if (!isCapital(m.path[0]) || !l.doc)
             return;
         ResolvedType t = m_e.resolveScriptName(*l.doc, m.path[0]);
         if (t.kind == ResolvedType::None || t.kind == ResolvedType::Namespace || !t.attachedEntry)
@@ -965,9 +987,20 @@ private:
                       std::string *err)
     {
         if (site && site->index >= 0) {
+            if (site->group >= 0) {
+                ZObject *g = obj->metaObject()->property(site->group).read(obj).toObject();
+                if (g && g->metaObject() == site->groupMeta) {
+                    tgt->object = g;
+                    tgt->index = site->index;
+                    return true;
+                }
+                return resolvePath(obj, doc, m.path, tgt, err);
+            }
             if (!site->attached) {
                 tgt->object = obj;
                 tgt->index = site->index;
+                if (site->valueMember)
+                    tgt->member = m.path[1];
                 return true;
             }
             ZObject *a = attachedObjectFor(obj, site->attached, true);

@@ -172,8 +172,10 @@ using DocumentTypeList = std::vector<std::shared_ptr<DocumentData>>;
 
 // How one member of a declaration is applied to an object of `metaObject`,
 // resolved for the first instance and reused by the others (no name lookups per
-// instance). `index` is the property of the object itself, or of the attached
-// object of `attached` when that is set; -1 leaves the path to be resolved each time.
+// instance). `index` is the property of the object itself, of the attached object of
+// `attached` when that is set, or of the group object property `group` holds; with
+// `valueMember` it is a value-type property whose member the path's last name is.
+// -1 leaves the path to be resolved each time.
 struct MemberSite {
     std::size_t layer = 0;  // in the declaration's layers, base first
     const zml::Member *member = nullptr;
@@ -183,6 +185,9 @@ struct MemberSite {
     int index = -1;
     const TypeEntry *attached = nullptr;
     const ZMetaObject *attachedMeta = nullptr;
+    int group = -1;
+    const ZMetaObject *groupMeta = nullptr;
+    bool valueMember = false;
     PropertyInfo info;  // for writes of literal values
 };
 

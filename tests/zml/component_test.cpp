@@ -359,7 +359,7 @@ TEST_F(ZmlComponents, InstancesOfADeclarationReuseItsResolution)
 import Test.Items
 Item {
     property var last
-    property Component knob: Knob { width: index * 2; Style.roundedScale: 3 }
+    property Component knob: Knob { width: index * 2; Style.roundedScale: 3; border.width: index + 2; font.pixelSize: 10 + index; font.bold: true }
     property Component broken: Knob { index: 1; nonsense: 1 }
 }
 )",
@@ -381,6 +381,11 @@ Item {
             EXPECT_EQ(k->property("count"), ZVariant(4));
             EXPECT_EQ(zmlProperty(k, "Style.elevation"), ZVariant(i + 1)) << "each instance its own attached object";
             EXPECT_EQ(zmlProperty(k, "Style.roundedScale"), ZVariant(3));
+            ZObject *border = k->property("border").toObject();
+            ASSERT_TRUE(border);
+            EXPECT_EQ(num(border->property("width")), i + 2) << "each instance its own group object";
+            EXPECT_EQ(k->property("font").toFont().pixelSize(), 10 + i) << "a value type's members";
+            EXPECT_TRUE(k->property("font").toFont().bold());
             ZObject *style = zmlAttachedObject(k, "Style", false);
             ASSERT_TRUE(style);
             EXPECT_EQ(style->attachee(), k);
