@@ -883,7 +883,7 @@ private:
             children.reserve(decl.children.size());
             for (const auto &[layer, def] : decl.children)
                 children.emplace_back(&layers[layer], def);
-            assignDefault(obj, children);
+            assignDefault(obj, children, decl);
         }
         // Required properties that no layer sets: the creator must supply them.
         const ZMetaObject *mo = obj->metaObject();
@@ -1206,14 +1206,23 @@ private:
         return v ? v : std::string();
     }
 
-    void assignDefault(ZObject *obj, const std::vector<std::pair<const Layer *, const zml::ObjectDef *>> &children)
+    void assignDefault(ZObject *obj, const std::vector<std::pair<const Layer *, const zml::ObjectDef *>> &children,
+                       Declaration &decl)
     {
-        std::vector<std::shared_ptr<DocumentData>> docs;
-        for (const auto &c : children)
-            docs.push_back(c.first->doc);
-        std::string name = defaultPropertyName(obj, docs);
+        // Which property the children go to: found once for the declaration's meta-object.
+        const ZMetaObject *mo = obj->metaObject();
+        if (decl.defaultFor != mo) {
+            std::vector<std::shared_ptr<DocumentData>> docs;
+            for (const auto &c : children)
+                docs.push_back(c.first->doc);
+            decl.defaultName = defaultPropertyName(obj, docs);
+            decl.defaultIndex = decl.defaultName.empty() ? -1 : mo->indexOfProperty(decl.defaultName);
+            decl.defaultType = decl.defaultIndex >= 0 ? mo->property(decl.defaultIndex).typeId() : 0;
+            decl.defaultFor = mo;
+        }
+        const std::string &name = decl.defaultName;
         const Layer &first = *children.front().first;
-        int idx = name.empty() ? -1 : obj->metaObject()->indexOfProperty(name);
+        const int idx = decl.defaultIndex;
         if (idx < 0) {
             error(first.doc.get(), children.front().second->loc,
                   std::string("Cannot assign object to non-existent default property of ") + obj->metaObject()->className());
@@ -1225,8 +1234,8 @@ private:
             if (ZObject *child = createValueObject(*layer, def, obj, &prop))
                 created.push_back(ZVariant(child));
         const WriteSite where(first.doc.get(), children.front().second->loc);
-        const bool isList = prop.typeId() == ZMetaTypeId::ZVariantList ||
-                            (prop.typeId() == ZMetaTypeId::ZVariant && created.size() > 1);
+        const bool isList = decl.defaultType == ZMetaTypeId::ZVariantList ||
+                            (decl.defaultType == ZMetaTypeId::ZVariant && created.size() > 1);
         if (isList) {
             ZVariantList list = prop.read(obj).toList();
             list.insert(list.end(), created.begin(), created.end());

@@ -217,6 +217,11 @@ struct Declaration {
     // The required properties of `requiredFor` that no layer sets.
     const ZMetaObject *requiredFor = nullptr;
     std::vector<int> required;
+    // The default property of `defaultFor` the children go to (-1: there is none).
+    const ZMetaObject *defaultFor = nullptr;
+    std::string defaultName;
+    int defaultIndex = -1;
+    int defaultType = 0;
     // The properties of `initialFor` that initial values were given to, by name
     // (a view hands every delegate the same few names).
     const ZMetaObject *initialFor = nullptr;
