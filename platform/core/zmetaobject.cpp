@@ -248,9 +248,13 @@ ZMetaProperty ZMetaObject::property(int index) const
     int off = propertyOffset();
     if (index >= off + m_propertyCount)
         return {};
-    if (index >= off)
-        return ZMetaProperty(this, index, &m_properties[index - off]);
-    return m_superClass ? m_superClass->property(index) : ZMetaProperty();
+    // Down the chain from the offset found once (every write looks its property up).
+    const ZMetaObject *m = this;
+    while (index < off && m->m_superClass) {
+        m = m->m_superClass;
+        off -= m->m_propertyCount;
+    }
+    return index >= off ? ZMetaProperty(m, index, &m->m_properties[index - off]) : ZMetaProperty();
 }
 
 ZMetaEnum ZMetaObject::enumerator(int index) const

@@ -274,8 +274,9 @@ ZObject *ZVireoDelegateModel::createDelegate(ZZmlComponent *delegate, ZObject *o
     initial["modelData"] = modelData;
     if (visualParent)
         initial["parent"] = ZVariant(static_cast<ZObject *>(visualParent));
-    // The entry's names go to the delegate's root when it declares them; the engine's
-    // complaint about the ones it does not declare is expected here.
+    // The entry's names go to the delegate's root when it declares them; the engine
+    // leaves out the others without formatting a complaint, and complaints about them
+    // from creations nested in this one are expected here too.
     ZZmlMessageHandler previous;
     previous = zmlInstallMessageHandler([&previous](const ZObject *o, const std::string &m) {
         if (isEntryWarning(m))
@@ -284,7 +285,7 @@ ZObject *ZVireoDelegateModel::createDelegate(ZZmlComponent *delegate, ZObject *o
         zmlWarning(o, m);
         zmlInstallMessageHandler(mine);
     });
-    ZObject *o = delegate->createWithContext(ctx, owner, initial);
+    ZObject *o = delegate->createWithContext(ctx, owner, initial, ZZmlComponent::SkipUndeclaredInitialProperties);
     zmlInstallMessageHandler(previous);
     if (!o) {
         delete entry;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace ZZmlInternal {
@@ -46,7 +47,10 @@ ObjectData::~ObjectData()
 
 ObjectData *objectData(const ZObject *object)
 {
-    return object ? dynamic_cast<ObjectData *>(object->extraData()) : nullptr;
+    // Read on every write and name lookup: an exact type test (the class is final)
+    // instead of a search of the class hierarchy.
+    ZObject::ExtraData *extra = object ? object->extraData() : nullptr;
+    return extra && typeid(*extra) == typeid(ObjectData) ? static_cast<ObjectData *>(extra) : nullptr;
 }
 
 ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine)
@@ -248,8 +252,8 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         return writeProperty(object, index, std::string(), whole, where, useInterceptor, info);
     }
     if (useInterceptor) {
-        if (ObjectData *od = objectData(object))
-            for (const Interceptor &ic : od->interceptors)
+        if (ObjectData *od = objectData(object); od && od->rare)
+            for (const Interceptor &ic : od->rare->interceptors)
                 if (ic.property == index && ic.owner) {
                     ic.interceptor->write(value);
                     return true;
@@ -416,18 +420,18 @@ public:
         for (const auto &entry : initial) {
             const std::string &key = entry.first;
             const ZVariant &value = entry.second;
-            int idx = root->metaObject()->indexOfProperty(key);
+            int idx = initialIndex(doc->declarations, def, root, key);
             if (idx < 0) {
                 if (!skipUndeclaredInitial)
                     warnAt(locationText(doc.get(), def->loc), "Cannot set non-existent property \"" + key + "\"");
                 continue;
             }
             removeBinding(root, idx);
-            writeProperty(root, idx, std::string(), value, locationText(doc.get(), def->loc), false);
+            writeProperty(root, idx, std::string(), value, WriteSite(doc.get(), def->loc), false);
             std::erase_if(m_required, [&](const Required &r) { return r.object.data() == root && r.name == key; });
         }
         for (const Required &r : m_required) {
-            warnAt(r.where, "Required property " + r.name + " was not initialized");
+            warnAt(WriteSite(r.doc.get(), r.loc), "Required property " + r.name + " was not initialized");
             m_failed = true;
         }
         if (m_failed) {
@@ -450,7 +454,8 @@ private:
     struct Required {
         ZPointer<ZObject> object;
         std::string name;
-        std::string where;
+        std::shared_ptr<DocumentData> doc;  // where it is declared, for the warning
+        zml::Location loc;
     };
     struct Completed {
         std::shared_ptr<DocumentData> doc;
@@ -471,6 +476,29 @@ private:
     {
         warnAt(locationText(doc, loc), msg);
         m_failed = true;
+    }
+
+    // The root's property an initial value goes to, looked up by name once for the
+    // declaration's meta-object.
+    static int initialIndex(const std::unordered_map<const zml::ObjectDef *, std::unique_ptr<Declaration>> &decls,
+                            const zml::ObjectDef *def, const ZObject *root, const std::string &key)
+    {
+        const ZMetaObject *mo = root->metaObject();
+        auto found = decls.find(def);
+        if (found == decls.end())
+            return mo->indexOfProperty(key);
+        Declaration &decl = *found->second;
+        if (decl.initialFor != mo) {
+            decl.initialFor = mo;
+            decl.initialIndexes.clear();
+        }
+        for (const auto &[name, index] : decl.initialIndexes)
+            if (name == key)
+                return index;
+        const int idx = mo->indexOfProperty(key);
+        if (decl.initialIndexes.size() < 16)  // a bound for callers that hand ever new names
+            decl.initialIndexes.emplace_back(key, idx);
+        return idx;
     }
 
     static void runHandler(const std::shared_ptr<DocumentData> &doc, const std::shared_ptr<ZZmlContext> &ctx,
@@ -502,43 +530,36 @@ private:
             ~Depth() { --d; }
         } depth(m_depth);
 
-        std::vector<Layer> layers{outer};
-        std::string err;
-        ResolvedType t = m_e.resolveType(*outer.doc, outer.def->typeName, &err);
-        const int visibleRevision = t.importVersion;
-        if (t.kind == ResolvedType::None) {
-            error(outer.doc.get(), outer.def->loc, err);
+        Declaration *decl = declaration(outer);
+        if (!decl)
             return nullptr;
-        }
+        const ResolvedType &t = decl->resolved;
         if (t.kind == ResolvedType::ComponentType)
             return explicitComponent(outer, zparent);
-        std::vector<std::shared_ptr<DocumentData>> docTypes;
-        std::vector<const zml::ObjectDef *> seen{outer.def};
-        while (t.kind == ResolvedType::Document || t.kind == ResolvedType::Inline) {
-            const zml::ObjectDef *bdef = t.kind == ResolvedType::Inline ? t.def : t.doc->doc->root.get();
-            if (std::find(seen.begin(), seen.end(), bdef) != seen.end() || seen.size() > 32) {
-                error(outer.doc.get(), outer.def->loc, t.name + " is instantiated recursively");
-                return nullptr;
-            }
-            seen.push_back(bdef);
-            auto bctx = std::make_shared<ZZmlContext>(t.kind == ResolvedType::Inline ? outer.ctx : nullptr);
-            // The layer keeps its document alive (type caches do not).
-            std::shared_ptr<DocumentData> bdoc = t.kind == ResolvedType::Inline ? layers.front().doc : m_e.own(t.doc.get());
+        // The layers, the outermost base first: each keeps its document alive (type
+        // caches and declarations do not) and has a context of its own.
+        std::vector<Layer> layers;
+        layers.reserve(decl->bases.size() + 1);
+        for (const Declaration::Base &b : decl->bases) {
+            std::shared_ptr<DocumentData> bdoc = b.doc.lock();
             if (!bdoc) {
-                error(outer.doc.get(), outer.def->loc, t.name + ": its document is no longer loaded");
+                error(outer.doc.get(), outer.def->loc, b.name + ": its document is no longer loaded");
                 return nullptr;
             }
-            if (t.kind == ResolvedType::Document)
-                docTypes.push_back(bdoc);
-            layers.insert(layers.begin(), Layer{bdoc, bdef, bctx});
-            t = m_e.resolveType(*bdoc, bdef->typeName, &err);
-            if (t.kind == ResolvedType::None) {
-                error(bdoc.get(), bdef->loc, err);
-                return nullptr;
-            }
-            if (t.kind == ResolvedType::ComponentType) {
-                error(bdoc.get(), bdef->loc, "a document cannot derive from Component");
-                return nullptr;
+            layers.push_back(
+                Layer{std::move(bdoc), b.def, std::make_shared<ZZmlContext>(b.inlineComponent ? outer.ctx : nullptr)});
+        }
+        layers.push_back(outer);
+        // The document types, nearest first, shared by the instances.
+        std::shared_ptr<const DocumentTypeList> docTypes = decl->documentTypes.lock();
+        if (!docTypes) {
+            auto list = std::make_shared<DocumentTypeList>();
+            for (std::size_t i = decl->bases.size(); i-- > 0;)
+                if (!decl->bases[i].inlineComponent)
+                    list->push_back(layers[i].doc);
+            if (!list->empty()) {
+                docTypes = std::move(list);
+                decl->documentTypes = docTypes;
             }
         }
         ZObject *obj = nullptr;
@@ -572,7 +593,7 @@ private:
         od->doc = outer.doc;
         od->context = outer.ctx;
         od->loc = outer.def->loc;
-        od->documentTypes = docTypes;
+        od->documentTypes = std::move(docTypes);
         for (std::size_t i = 0; i + 1 < layers.size(); ++i) {
             layers[i].ctx->setRootObject(obj);
             od->ownedContexts.push_back(layers[i].ctx);
@@ -586,8 +607,58 @@ private:
         for (const Layer &l : layers)
             if (!l.def->id.empty())
                 l.ctx->setId(l.def->id, obj);
-        applyLayers(obj, layers, visibleRevision);
+        applyLayers(obj, layers, *decl);
         return obj;
+    }
+
+    // What the instances of a declaration share (its type chain), resolved for the
+    // first of them. Null, with the error reported, when it does not resolve: then
+    // nothing is kept and the next instance tries again.
+    Declaration *declaration(const Layer &outer)
+    {
+        auto found = outer.doc->declarations.find(outer.def);
+        if (found != outer.doc->declarations.end())
+            return found->second.get();
+        auto decl = std::make_unique<Declaration>();
+        std::string err;
+        ResolvedType t = m_e.resolveType(*outer.doc, outer.def->typeName, &err);
+        decl->visibleRevision = t.importVersion;
+        if (t.kind == ResolvedType::None) {
+            error(outer.doc.get(), outer.def->loc, err);
+            return nullptr;
+        }
+        std::vector<const zml::ObjectDef *> seen{outer.def};
+        std::shared_ptr<DocumentData> front = outer.doc;
+        while (t.kind == ResolvedType::Document || t.kind == ResolvedType::Inline) {
+            const zml::ObjectDef *bdef = t.kind == ResolvedType::Inline ? t.def : t.doc->doc->root.get();
+            if (std::find(seen.begin(), seen.end(), bdef) != seen.end() || seen.size() > 32) {
+                error(outer.doc.get(), outer.def->loc, t.name + " is instantiated recursively");
+                return nullptr;
+            }
+            seen.push_back(bdef);
+            std::shared_ptr<DocumentData> bdoc = t.kind == ResolvedType::Inline ? front : m_e.own(t.doc.get());
+            if (!bdoc) {
+                error(outer.doc.get(), outer.def->loc, t.name + ": its document is no longer loaded");
+                return nullptr;
+            }
+            decl->bases.insert(decl->bases.begin(),
+                               Declaration::Base{bdoc, bdef, t.kind == ResolvedType::Inline, t.name});
+            front = bdoc;
+            t = m_e.resolveType(*bdoc, bdef->typeName, &err);
+            if (t.kind == ResolvedType::None) {
+                error(bdoc.get(), bdef->loc, err);
+                return nullptr;
+            }
+            if (t.kind == ResolvedType::ComponentType) {
+                error(bdoc.get(), bdef->loc, "a document cannot derive from Component");
+                return nullptr;
+            }
+        }
+        t.doc.reset();
+        decl->resolved = std::move(t);
+        Declaration *raw = decl.get();
+        outer.doc->declarations[outer.def] = std::move(decl);
+        return raw;
     }
 
     ZObject *explicitComponent(const Layer &outer, ZObject *zparent)
@@ -681,25 +752,25 @@ private:
         it->second->install(obj);
     }
 
-    struct Entry {
-        const Layer *layer;
-        const zml::Member *member;
-        bool dead = false;
-    };
-
-    void applyLayers(ZObject *obj, const std::vector<Layer> &layers, int visibleRevision)
+    // Which members the layers apply, the paths they set and the default property's
+    // objects: the same for every instance of a declaration.
+    static void collectMembers(const std::vector<Layer> &layers, Declaration &decl)
     {
+        struct Entry {
+            std::size_t layer;
+            const zml::Member *member;
+            bool dead = false;
+        };
         std::vector<Entry> entries;
-        std::map<std::string, std::size_t> byKey;
-        std::vector<std::pair<const Layer *, const zml::ObjectDef *>> children;
-        for (const Layer &l : layers) {
-            for (const zml::Member &m : l.def->members) {
+        std::map<std::string, std::size_t, std::less<>> byKey;
+        for (std::size_t li = 0; li < layers.size(); ++li) {
+            for (const zml::Member &m : layers[li].def->members) {
                 switch (m.kind) {
                 case zml::MemberKind::Id:
                 case zml::MemberKind::Component:
                     break;
                 case zml::MemberKind::Child:
-                    children.emplace_back(&l, m.object.get());
+                    decl.children.emplace_back(li, m.object.get());
                     break;
                 case zml::MemberKind::Property:
                     if (m.valueKind == zml::ValueKind::None)
@@ -711,36 +782,122 @@ private:
                     if (found != byKey.end())
                         entries[found->second].dead = true;
                     byKey[key] = entries.size();
-                    entries.push_back({&l, &m});
+                    entries.push_back({li, &m});
                     break;
                 }
                 case zml::MemberKind::Handler:
                 case zml::MemberKind::ValueSource:
-                    entries.push_back({&l, &m});
+                    entries.push_back({li, &m});
                     break;
                 }
             }
         }
-        for (const Entry &e : entries) {
-            if (e.dead)
-                continue;
-            if (visibleRevision >= 0 && e.layer == &layers.back() && hiddenByRevision(obj, *e.member, visibleRevision)) {
-                error(e.layer->doc.get(), e.member->loc,
-                      "Cannot assign to non-existent property \"" + joinPath(e.member->path) + "\"");
+        for (const Entry &e : entries)
+            if (!e.dead) {
+                MemberSite site;
+                site.layer = e.layer;
+                site.member = e.member;
+                decl.members.push_back(site);
+            }
+        for (auto &key : byKey)
+            decl.assigned.insert(key.first);
+        decl.membersReady = true;
+    }
+
+    // What applying a member to objects of `obj`'s meta-object needs: whether the
+    // import hides it, whether the object keeps it as a custom assignment, and the
+    // property it writes when that is one of the object's own or of one of its
+    // attached objects (other paths are resolved for each instance).
+    void resolveSite(ZObject *obj, const Layer &l, bool outerLayer, int visibleRevision, MemberSite &site)
+    {
+        const zml::Member &m = *site.member;
+        const ZMetaObject *mo = obj->metaObject();
+        site.metaObject = mo;
+        site.hidden = visibleRevision >= 0 && outerLayer && hiddenByRevision(obj, m, visibleRevision);
+        site.custom = m.kind == zml::MemberKind::Assignment && m.valueKind == zml::ValueKind::Script &&
+                      takesCustom(obj, m);
+        site.index = -1;
+        site.attached = nullptr;
+        site.attachedMeta = nullptr;
+        site.group = -1;
+        site.groupMeta = nullptr;
+        site.valueMember = false;
+        site.info = PropertyInfo();
+        if (site.hidden || site.custom || m.kind == zml::MemberKind::Handler || m.path.empty())
+            return;
+        if (m.path.size() == 1) {
+            site.index = mo->indexOfProperty(m.path[0]);
+            return;
+        }
+        if (m.path.size() != 2)
+            return;
+        if (const int first = mo->indexOfProperty(m.path[0]); first >= 0) {
+            // A group object (read for each instance) or a value type's member.
+            ZMetaProperty p = mo->property(first);
+            const ZVariant v = p.read(obj);
+            if (ZObject *g = v.toObject()) {
+                const int idx = g->metaObject()->indexOfProperty(m.path[1]);
+                if (idx >= 0) {
+                    site.group = first;
+                    site.groupMeta = g->metaObject();
+                    site.index = idx;
+                }
+            } else if (valueType(p.typeId())) {
+                site.index = first;
+                site.valueMember = true;
+            }
+            return;
+        }
+        if (!isCapital(m.path[0]) || !l.doc)
+            return;
+        ResolvedType t = m_e.resolveScriptName(*l.doc, m.path[0]);
+        if (t.kind == ResolvedType::None || t.kind == ResolvedType::Namespace || !t.attachedEntry)
+            return;
+        if (ZObject *a = attachedObjectFor(obj, t.attachedEntry, true)) {
+            const int idx = a->metaObject()->indexOfProperty(m.path[1]);
+            if (idx >= 0) {
+                site.attached = t.attachedEntry;
+                site.attachedMeta = a->metaObject();
+                site.index = idx;
+            }
+        }
+    }
+
+    void applyLayers(ZObject *obj, const std::vector<Layer> &layers, Declaration &decl)
+    {
+        if (!decl.membersReady)
+            collectMembers(layers, decl);
+        for (MemberSite &site : decl.members) {
+            const Layer &l = layers[site.layer];
+            if (site.metaObject != obj->metaObject())
+                resolveSite(obj, l, &l == &layers.back(), decl.visibleRevision, site);
+            if (site.hidden) {
+                error(l.doc.get(), site.member->loc,
+                      "Cannot assign to non-existent property \"" + joinPath(site.member->path) + "\"");
                 continue;
             }
-            applyMember(obj, *e.layer, *e.member);
+            applyMember(obj, l, *site.member, &site);
         }
-        if (!children.empty())
-            assignDefault(obj, children);
+        if (!decl.children.empty()) {
+            std::vector<std::pair<const Layer *, const zml::ObjectDef *>> children;
+            children.reserve(decl.children.size());
+            for (const auto &[layer, def] : decl.children)
+                children.emplace_back(&layers[layer], def);
+            assignDefault(obj, children, decl);
+        }
         // Required properties that no layer sets: the creator must supply them.
         const ZMetaObject *mo = obj->metaObject();
-        for (int i = 0; i < mo->propertyCount(); ++i) {
-            ZMetaProperty p = mo->property(i);
-            if (!p.isRequired() || byKey.count(p.name()))
-                continue;
-            m_required.push_back({obj, p.name(), locationText(layers.back().doc.get(), layers.back().def->loc)});
+        if (decl.requiredFor != mo) {
+            decl.required.clear();
+            for (int i = 0; i < mo->propertyCount(); ++i) {
+                ZMetaProperty p = mo->property(i);
+                if (p.isRequired() && !decl.assigned.count(std::string_view(p.name())))
+                    decl.required.push_back(i);
+            }
+            decl.requiredFor = mo;
         }
+        for (int i : decl.required)
+            m_required.push_back({obj, mo->property(i).name(), layers.back().doc, layers.back().def->loc});
     }
 
     // A member of a higher revision than the import the type came through.
@@ -824,27 +981,74 @@ private:
         return createObject(Layer{l.doc, def, l.ctx}, owner);
     }
 
-    void applyMember(ZObject *obj, const Layer &l, const zml::Member &m)
+    // The target of a member: from its site when that resolved it for the object's
+    // meta-object, else by its path.
+    bool memberTarget(ZObject *obj, DocumentData *doc, const zml::Member &m, const MemberSite *site, Target *tgt,
+                      std::string *err)
+    {
+        if (site && site->index >= 0) {
+            if (site->group >= 0) {
+                ZObject *g = obj->metaObject()->property(site->group).read(obj).toObject();
+                if (g && g->metaObject() == site->groupMeta) {
+                    tgt->object = g;
+                    tgt->index = site->index;
+                    return true;
+                }
+                return resolvePath(obj, doc, m.path, tgt, err);
+            }
+            if (!site->attached) {
+                tgt->object = obj;
+                tgt->index = site->index;
+                if (site->valueMember)
+                    tgt->member = m.path[1];
+                return true;
+            }
+            ZObject *a = attachedObjectFor(obj, site->attached, true);
+            if (a && a->metaObject() == site->attachedMeta) {
+                tgt->object = a;
+                tgt->index = site->index;
+                return true;
+            }
+        }
+        return resolvePath(obj, doc, m.path, tgt, err);
+    }
+
+    // What writes through a site need to know of its property, found once for the
+    // target's meta-object (null when the site does not name the property).
+    static const PropertyInfo *siteInfo(MemberSite *site, const ZObject *target, const ZMetaProperty &prop)
+    {
+        if (!site || site->index < 0)
+            return nullptr;
+        if (site->info.metaObject != target->metaObject()) {
+            site->info.metaObject = target->metaObject();
+            site->info.isEnum = prop.isEnumType();
+            site->info.typeId = prop.typeId();
+        }
+        return &site->info;
+    }
+
+    void applyMember(ZObject *obj, const Layer &l, const zml::Member &m, MemberSite *site)
     {
         DocumentData *doc = l.doc.get();
-        const std::string where = locationText(doc, m.loc);
+        const WriteSite where(doc, m.loc);
         if (m.kind == zml::MemberKind::Handler) {
             applyHandler(obj, l, m);
             return;
         }
-        if (m.kind == zml::MemberKind::Assignment && m.valueKind == zml::ValueKind::Script && takesCustom(obj, m)) {
+        if (site ? site->custom
+                 : m.kind == zml::MemberKind::Assignment && m.valueKind == zml::ValueKind::Script && takesCustom(obj, m)) {
             ZZmlScriptValue v;
             v.m_path = joinPath(m.path);
             v.m_script = m.script.get();
             v.m_doc = l.doc;
             v.m_context = l.ctx;
             v.m_scope = obj;
-            ensureObjectData(obj, m_e.q)->customAssignments.push_back(std::move(v));
+            ensureObjectData(obj, m_e.q)->ensureRare().customAssignments.push_back(std::move(v));
             return;
         }
         Target tgt;
         std::string err;
-        if (!resolvePath(obj, doc, m.path, &tgt, &err)) {
+        if (!memberTarget(obj, doc, m, site, &tgt, &err)) {
             error(doc, m.loc, err);
             return;
         }
@@ -871,7 +1075,8 @@ private:
             auto compiled = doc->compiled.find(s.functionIndex);
             if (compiled == doc->compiled.end() && isLiteral(s)) {
                 removeBinding(tgt.object, tgt.index, tgt.member);
-                writeProperty(tgt.object, tgt.index, tgt.member, literalValue(*s.expr), WriteSite(doc, s.loc));
+                writeProperty(tgt.object, tgt.index, tgt.member, literalValue(*s.expr), WriteSite(doc, s.loc), true,
+                              site && site->index >= 0 ? &site->info : nullptr);
                 return;
             }
             auto b = std::make_shared<Binding>();
@@ -884,6 +1089,8 @@ private:
             b->scope = obj;
             if (compiled != doc->compiled.end())
                 b->compiled = compiled->second;
+            if (const PropertyInfo *info = siteInfo(site, tgt.object, prop))
+                b->info = *info;
             removeBinding(tgt.object, tgt.index, tgt.member);
             ensureObjectData(tgt.object, m_e.q)->bindings.push_back(b);
             m_pending.push_back(b);
@@ -895,7 +1102,8 @@ private:
                 return;
             removeBinding(tgt.object, tgt.index, tgt.member);
             // One object given to a list property is a list of one.
-            if (prop.typeId() == ZMetaTypeId::ZVariantList && tgt.member.empty())
+            const PropertyInfo *info = siteInfo(site, tgt.object, prop);
+            if ((info ? info->typeId : prop.typeId()) == ZMetaTypeId::ZVariantList && tgt.member.empty())
                 writeProperty(tgt.object, tgt.index, tgt.member, ZVariantList{ZVariant(child)}, where);
             else
                 writeProperty(tgt.object, tgt.index, tgt.member, ZVariant(child), where);
@@ -930,7 +1138,7 @@ private:
             auto *ic = reinterpret_cast<ZZmlPropertyValueInterceptor *>(reinterpret_cast<char *>(child) +
                                                                          entry->valueInterceptorCast);
             ic->setTarget(target);
-            ensureObjectData(tgt.object, m_e.q)->interceptors.push_back({tgt.index, ic, child});
+            ensureObjectData(tgt.object, m_e.q)->ensureRare().interceptors.push_back({tgt.index, ic, child});
         } else if (entry && entry->valueSourceCast >= 0) {
             auto *vs = reinterpret_cast<ZZmlPropertyValueSource *>(reinterpret_cast<char *>(child) + entry->valueSourceCast);
             vs->setTarget(target);
@@ -998,14 +1206,23 @@ private:
         return v ? v : std::string();
     }
 
-    void assignDefault(ZObject *obj, const std::vector<std::pair<const Layer *, const zml::ObjectDef *>> &children)
+    void assignDefault(ZObject *obj, const std::vector<std::pair<const Layer *, const zml::ObjectDef *>> &children,
+                       Declaration &decl)
     {
-        std::vector<std::shared_ptr<DocumentData>> docs;
-        for (const auto &c : children)
-            docs.push_back(c.first->doc);
-        std::string name = defaultPropertyName(obj, docs);
+        // Which property the children go to: found once for the declaration's meta-object.
+        const ZMetaObject *mo = obj->metaObject();
+        if (decl.defaultFor != mo) {
+            std::vector<std::shared_ptr<DocumentData>> docs;
+            for (const auto &c : children)
+                docs.push_back(c.first->doc);
+            decl.defaultName = defaultPropertyName(obj, docs);
+            decl.defaultIndex = decl.defaultName.empty() ? -1 : mo->indexOfProperty(decl.defaultName);
+            decl.defaultType = decl.defaultIndex >= 0 ? mo->property(decl.defaultIndex).typeId() : 0;
+            decl.defaultFor = mo;
+        }
+        const std::string &name = decl.defaultName;
         const Layer &first = *children.front().first;
-        int idx = name.empty() ? -1 : obj->metaObject()->indexOfProperty(name);
+        const int idx = decl.defaultIndex;
         if (idx < 0) {
             error(first.doc.get(), children.front().second->loc,
                   std::string("Cannot assign object to non-existent default property of ") + obj->metaObject()->className());
@@ -1016,9 +1233,9 @@ private:
         for (const auto &[layer, def] : children)
             if (ZObject *child = createValueObject(*layer, def, obj, &prop))
                 created.push_back(ZVariant(child));
-        std::string where = locationText(first.doc.get(), children.front().second->loc);
-        const bool isList = prop.typeId() == ZMetaTypeId::ZVariantList ||
-                            (prop.typeId() == ZMetaTypeId::ZVariant && created.size() > 1);
+        const WriteSite where(first.doc.get(), children.front().second->loc);
+        const bool isList = decl.defaultType == ZMetaTypeId::ZVariantList ||
+                            (decl.defaultType == ZMetaTypeId::ZVariant && created.size() > 1);
         if (isList) {
             ZVariantList list = prop.read(obj).toList();
             list.insert(list.end(), created.begin(), created.end());
@@ -1094,6 +1311,17 @@ ZObject *ZZmlComponent::createWithContext(const std::shared_ptr<ZZmlContext> &co
 // Outside access
 
 namespace {
+// Where an object was declared (an attached object: its carrier), for the warnings of
+// a write to it: made text only when one is written, as zmlDeclarationLocation gives it.
+WriteSite declarationSite(const ZObject *object)
+{
+    static const std::string nowhere;
+    for (; object; object = object->attachee())
+        if (const ObjectData *od = objectData(object); od && od->doc)
+            return WriteSite(od->doc.get(), od->loc);
+    return WriteSite(nowhere);
+}
+
 std::vector<std::string> splitPath(std::string_view name)
 {
     std::vector<std::string> out;
@@ -1126,7 +1354,7 @@ bool zmlSetProperty(ZObject *object, std::string_view name, const ZVariant &valu
         return false;
     }
     removeBinding(tgt.object, tgt.index, tgt.member);
-    return writeProperty(tgt.object, tgt.index, tgt.member, value, zmlDeclarationLocation(object));
+    return writeProperty(tgt.object, tgt.index, tgt.member, value, declarationSite(object));
 }
 
 ZVariant zmlProperty(ZObject *object, std::string_view name)
@@ -1216,7 +1444,7 @@ ZVariant ZZmlProperty::read() const
 bool ZZmlProperty::write(const ZVariant &value) const
 {
     ZObject *o = m_object.data();
-    return o && m_index >= 0 && writeProperty(o, m_index, std::string(), value, zmlDeclarationLocation(o), false);
+    return o && m_index >= 0 && writeProperty(o, m_index, std::string(), value, declarationSite(o), false);
 }
 
 // ---------------------------------------------------------------------------
@@ -1277,7 +1505,7 @@ std::string ZZmlScriptValue::location() const
 std::vector<ZZmlScriptValue> zmlCustomAssignments(const ZObject *object)
 {
     const ObjectData *od = objectData(object);
-    return od ? od->customAssignments : std::vector<ZZmlScriptValue>{};
+    return od && od->rare ? od->rare->customAssignments : std::vector<ZZmlScriptValue>{};
 }
 
 ZZmlBindingHandle zmlTakeBinding(ZObject *object, int property)

@@ -767,8 +767,8 @@ private:
         bool match = false;
         if (o) {
             if (t.kind == ResolvedType::Document) {
-                if (const ObjectData *od = objectData(o))
-                    for (const auto &d : od->documentTypes)
+                if (const ObjectData *od = objectData(o); od && od->documentTypes)
+                    for (const auto &d : *od->documentTypes)
                         if (d == t.doc)
                             match = true;
             } else if (t.meta) {

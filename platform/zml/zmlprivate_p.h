@@ -161,6 +161,74 @@ struct ExprCache {
     const void *data = nullptr;
 };
 
+// What a write needs to know of a property, kept by bindings between writes.
+struct PropertyInfo {
+    const ZMetaObject *metaObject = nullptr;
+    int typeId = 0;
+    bool isEnum = false;
+};
+
+struct DocumentData;
+using DocumentTypeList = std::vector<std::shared_ptr<DocumentData>>;
+
+// How one member of a declaration is applied to an object of `metaObject`,
+// resolved for the first instance and reused by the others (no name lookups per
+// instance). `index` is the property of the object itself, of the attached object of
+// `attached` when that is set, or of the group object property `group` holds; with
+// `valueMember` it is a value-type property whose member the path's last name is.
+// -1 leaves the path to be resolved each time.
+struct MemberSite {
+    std::size_t layer = 0;  // in the declaration's layers, base first
+    const zml::Member *member = nullptr;
+    const ZMetaObject *metaObject = nullptr;  // null: not resolved yet
+    bool hidden = false;  // of a higher revision than the import shows
+    bool custom = false;  // kept by the object as a custom assignment
+    int index = -1;
+    const TypeEntry *attached = nullptr;
+    const ZMetaObject *attachedMeta = nullptr;
+    int group = -1;
+    const ZMetaObject *groupMeta = nullptr;
+    bool valueMember = false;
+    PropertyInfo info;  // for writes of literal values
+};
+
+// What every instance of one object declaration shares, resolved when the first
+// one is created: the documents it derives through, its native type, and (for the
+// meta-object its instances have) the members to apply, the children of its
+// default property and the required properties no layer sets. Kept by the document
+// holding the declaration; it refers to other documents without owning them.
+struct Declaration {
+    struct Base {
+        std::weak_ptr<DocumentData> doc;
+        const zml::ObjectDef *def = nullptr;
+        bool inlineComponent = false;  // its context's parent is the outer one
+        std::string name;              // the type name, for messages
+    };
+    std::vector<Base> bases;  // the outermost base first
+    ResolvedType resolved;    // the final (non-document) type, without its document
+    int visibleRevision = -1;
+    // The document types of its instances, shared by them while any is alive.
+    std::weak_ptr<const DocumentTypeList> documentTypes;
+    // The members the layers apply (an outer layer's assignment replaces a base's),
+    // in order, the paths they set and the objects of the default property.
+    bool membersReady = false;
+    std::vector<MemberSite> members;
+    std::set<std::string, std::less<>> assigned;
+    std::vector<std::pair<std::size_t, const zml::ObjectDef *>> children;  // layer, object
+    // The required properties of `requiredFor` that no layer sets.
+    const ZMetaObject *requiredFor = nullptr;
+    std::vector<int> required;
+    // The default property of `defaultFor` the children go to (-1: there is none).
+    const ZMetaObject *defaultFor = nullptr;
+    std::string defaultName;
+    int defaultIndex = -1;
+    int defaultType = 0;
+    // The properties of `initialFor` that initial values were given to, by name
+    // (a view hands every delegate the same few names).
+    const ZMetaObject *initialFor = nullptr;
+    std::vector<std::pair<std::string, int>> initialIndexes;
+};
+
 // A loaded document: its tree (shared by every instance) and what was resolved for it.
 struct DocumentData {
     ZZmlEngine *engine = nullptr;
@@ -182,6 +250,7 @@ struct DocumentData {
     // Shapes: merged dynamic meta-objects per (base shape, object)
     std::map<std::pair<const void *, const zml::ObjectDef *>, std::unique_ptr<ZDynamicMetaObject>> shapes;
     std::map<const ZDynamicMetaObject *, std::string> shapeDefaults;  // declared default property per shape
+    std::unordered_map<const zml::ObjectDef *, std::unique_ptr<Declaration>> declarations;
 };
 
 // The cache entry of an expression node of the document, claimed for the node; null
@@ -207,16 +276,26 @@ struct Interceptor {
     ZPointer<ZObject> owner;
 };
 
-struct ObjectData : ZObject::ExtraData {
+struct ObjectData final : ZObject::ExtraData {
     ZZmlEngine *engine = nullptr;
     std::shared_ptr<DocumentData> doc;      // the outermost document that declared it
     std::shared_ptr<ZZmlContext> context;   // that document's context
     zml::Location loc;
-    std::vector<std::shared_ptr<DocumentData>> documentTypes;  // document types it is an instance of
+    std::shared_ptr<const DocumentTypeList> documentTypes;     // document types it is an instance of
     std::vector<std::shared_ptr<Binding>> bindings;            // bindings writing this object
-    std::vector<Interceptor> interceptors;
     std::vector<std::shared_ptr<ZZmlContext>> ownedContexts;  // contexts of documents it is the root of
-    std::vector<ZZmlScriptValue> customAssignments;          // for types with ZML.CustomAssignments
+    // What few objects have, kept apart so that the others do not carry it.
+    struct Rare {
+        std::vector<Interceptor> interceptors;
+        std::vector<ZZmlScriptValue> customAssignments;  // for types with ZML.CustomAssignments
+    };
+    std::unique_ptr<Rare> rare;
+    Rare &ensureRare()
+    {
+        if (!rare)
+            rare = std::make_unique<Rare>();
+        return *rare;
+    }
     ~ObjectData() override;
 };
 ObjectData *objectData(const ZObject *object);
@@ -239,13 +318,6 @@ struct WriteSite {
     const DocumentData *doc = nullptr;
     zml::Location loc;
     std::string str() const;
-};
-
-// What a write needs to know of a property, kept by bindings between writes.
-struct PropertyInfo {
-    const ZMetaObject *metaObject = nullptr;
-    int typeId = 0;
-    bool isEnum = false;
 };
 
 struct Binding : std::enable_shared_from_this<Binding> {

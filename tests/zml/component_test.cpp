@@ -437,6 +437,69 @@ TEST_F(ZmlComponents, RecursiveTypesAreErrorsNotCrashes)
     EXPECT_TRUE(warned("Self2.zml:2:8: object tree too deep")) << "a document holding itself";
 }
 
+// Instances of one declaration reuse what its first instance resolved (the type
+// chain, the property each member writes, the required properties no layer sets);
+// each instance still gets its own attached objects, values and warnings.
+TEST_F(ZmlComponents, InstancesOfADeclarationReuseItsResolution)
+{
+    write("Knob.zml", "import Test.Items\nItem {\n    required property int index\n    Style.elevation: index + 1\n"
+                      "    count: 4\n    mode: Item.Large\n}\n");
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    property var last
+    property Component knob: Knob { width: index * 2; Style.roundedScale: 3; border.width: index + 2; font.pixelSize: 10 + index; font.bold: true }
+    property Component broken: Knob { index: 1; nonsense: 1 }
+}
+)",
+                           "Main.zml");
+    ASSERT_TRUE(root) << allWarnings();
+    auto *knob = static_cast<ZZmlComponent *>(root->property("knob").toObject());
+    auto *broken = static_cast<ZZmlComponent *>(root->property("broken").toObject());
+    ASSERT_TRUE(knob && broken);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<ZObject *> made;
+        for (int i = 0; i < 3; ++i) {
+            ZObject *k = knob->create(root, {{"index", ZVariant(i)}});
+            ASSERT_TRUE(k) << allWarnings();
+            made.push_back(k);
+        }
+        for (int i = 0; i < 3; ++i) {
+            ZObject *k = made[static_cast<std::size_t>(i)];
+            EXPECT_EQ(num(k->property("width")), i * 2);
+            EXPECT_EQ(k->property("count"), ZVariant(4));
+            EXPECT_EQ(zmlProperty(k, "Style.elevation"), ZVariant(i + 1)) << "each instance its own attached object";
+            EXPECT_EQ(zmlProperty(k, "Style.roundedScale"), ZVariant(3));
+            ZObject *border = k->property("border").toObject();
+            ASSERT_TRUE(border);
+            EXPECT_EQ(num(border->property("width")), i + 2) << "each instance its own group object";
+            EXPECT_EQ(k->property("font").toFont().pixelSize(), 10 + i) << "a value type's members";
+            EXPECT_TRUE(k->property("font").toFont().bold());
+            ZObject *style = zmlAttachedObject(k, "Style", false);
+            ASSERT_TRUE(style);
+            EXPECT_EQ(style->attachee(), k);
+            zmlSetProperty(root, "last", ZVariant(k));
+            EXPECT_EQ(eval(root, "last as Knob").toObject(), k) << "round " << round;
+        }
+        warnings.clear();
+        EXPECT_FALSE(zmlSetProperty(made[1], "count", ZVariant(ZString("many"))));
+        EXPECT_TRUE(warned("Main.zml:5:30: Unable to assign \"many\" to int property \"count\"")) << allWarnings();
+        warnings.clear();
+        EXPECT_FALSE(zmlSetProperty(zmlAttachedObject(made[1], "Style", false), "elevation", ZVariant(ZString("x"))));
+        EXPECT_TRUE(warned("Main.zml:5:30: Unable to assign")) << "an attached object is where its carrier is";
+        for (ZObject *k : made)
+            delete k;  // the next round starts with no instance alive
+    }
+    for (int i = 0; i < 2; ++i) {
+        warnings.clear();
+        EXPECT_FALSE(knob->create(root));
+        EXPECT_TRUE(warned("Main.zml:5:30: Required property index was not initialized")) << allWarnings();
+        warnings.clear();
+        EXPECT_FALSE(broken->create(root));
+        EXPECT_TRUE(warned("Main.zml:6:49: Cannot assign to non-existent property \"nonsense\"")) << allWarnings();
+    }
+}
+
 TEST_F(ZmlComponents, UndeclaredInitialPropertiesWarnUnlessSkipped)
 {
     write("Delegate.zml", "import Test.Items\nItem { required property int index }\n");
