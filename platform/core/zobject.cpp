@@ -90,7 +90,10 @@ int zHandleMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int 
 // Each sender keeps one list per signal. Emission walks the list by index up to
 // the length it had when the emission began, so connections made during an
 // emission are first called by the next one; disconnected entries are marked dead
-// and removed once no emission of that signal is running.
+// and removed once no emission of that signal is running. An entry is either an
+// ordinary connection (a shared node, which handles can outlive) or a dependency
+// record kept by its owner; a record knows its place in the list, so it is
+// unlinked without a search.
 
 namespace {
 struct ConnectionNode {
@@ -100,11 +103,25 @@ struct ConnectionNode {
     std::shared_ptr<ZObjectGuardRecord> context;  // null: no context
     bool alive = true;
 };
+
+// The emissions running on this thread, innermost first: a sender destroyed by one
+// of its slots marks its frames, and the walk stops there.
+struct EmitFrame {
+    const ZObject *sender;
+    EmitFrame *outer;
+    bool senderGone;
+};
+thread_local EmitFrame *tEmitTop = nullptr;
 }  // namespace
 
 struct ZObject::Connections {
+    struct Entry {
+        std::shared_ptr<ConnectionNode> node;  // an ordinary connection
+        ZSignalRecord *record = nullptr;       // or a dependency record
+        bool dead() const { return !record && (!node || !node->alive); }
+    };
     struct List {
-        std::vector<std::shared_ptr<ConnectionNode>> nodes;
+        std::vector<Entry> nodes;
         int signal = -1;
         int emitting = 0;
         unsigned dead = 0;  // disconnected since the last compaction
@@ -113,6 +130,7 @@ struct ZObject::Connections {
     // Only the signals that have been connected, by signal index: an object with a
     // few connections does not pay for every signal its class has.
     std::vector<List> bySignal;
+    int emitting = 0;  // emissions of any signal of the object running
 
     List *find(int signal)
     {
@@ -136,7 +154,18 @@ struct ZObject::Connections {
     static void compact(List &l)
     {
         if (l.emitting == 0 && l.dirty) {
-            std::erase_if(l.nodes, [](const std::shared_ptr<ConnectionNode> &n) { return !n->alive; });
+            std::size_t out = 0;
+            for (std::size_t i = 0; i < l.nodes.size(); ++i) {
+                Entry &e = l.nodes[i];
+                if (e.dead())
+                    continue;
+                if (e.record)
+                    e.record->slot = static_cast<unsigned>(out);
+                if (out != i)
+                    l.nodes[out] = std::move(e);
+                ++out;
+            }
+            l.nodes.resize(out);
             l.dirty = false;
             l.dead = 0;
         }
@@ -186,9 +215,64 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
         }
         ctx.push_back(node);
     }
-    s->m_connections->obtain(signalIndex).nodes.push_back(node);
+    ZConnection handle(std::static_pointer_cast<void>(node));
+    s->m_connections->obtain(signalIndex).nodes.push_back(Connections::Entry{std::move(node), nullptr});
     s->connectNotify(m);
-    return ZConnection(std::static_pointer_cast<void>(node));
+    return handle;
+}
+
+bool ZObject::link(ZSignalRecord *record, ZObject *sender, int signalIndex)
+{
+    if (!record)
+        return false;
+    unlink(record);
+    if (!sender || signalIndex < 0 || !record->notify || sender->m_destroying)
+        return false;
+    ZMetaMethod m = sender->metaObject()->method(signalIndex);
+    if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
+        return false;
+    if (!sender->m_connections)
+        sender->m_connections = std::make_unique<Connections>();
+    Connections::List &list = sender->m_connections->obtain(signalIndex);
+    record->sender = sender;
+    record->signal = signalIndex;
+    record->slot = static_cast<unsigned>(list.nodes.size());
+    list.nodes.push_back(Connections::Entry{nullptr, record});
+    sender->connectNotify(m);
+    return true;
+}
+
+void ZObject::unlink(ZSignalRecord *record)
+{
+    ZObject *s = record ? record->sender : nullptr;
+    if (!s)
+        return;
+    record->sender = nullptr;
+    Connections::List *listed = s->m_connections ? s->m_connections->find(record->signal) : nullptr;
+    if (!listed || record->slot >= listed->nodes.size() || listed->nodes[record->slot].record != record)
+        return;
+    listed->nodes[record->slot].record = nullptr;
+    listed->dirty = true;
+    // A sender on its way out drops its lists whole.
+    if (!s->m_destroying) {
+        Connections::compactAfterDisconnect(*listed);
+        s->disconnectNotify(s->metaObject()->method(record->signal));
+    }
+}
+
+void ZObject::relink(ZSignalRecord *from, ZSignalRecord *to)
+{
+    if (!from || !to || from == to)
+        return;
+    unlink(to);
+    *to = *from;
+    from->sender = nullptr;
+    ZObject *s = to->sender;
+    Connections::List *listed = s && s->m_connections ? s->m_connections->find(to->signal) : nullptr;
+    if (listed && to->slot < listed->nodes.size() && listed->nodes[to->slot].record == from)
+        listed->nodes[to->slot].record = to;
+    else
+        to->sender = nullptr;
 }
 
 ZConnection ZObject::connect(const ZObject *sender, std::string_view signalName, const ZObject *context,
@@ -228,8 +312,8 @@ int ZObject::receivers(int signalIndex) const
     if (!list)
         return 0;
     int n = 0;
-    for (auto &node : list->nodes)
-        if (node->alive && (!node->context || node->context->object))
+    for (auto &e : list->nodes)
+        if (e.record || (e.node && e.node->alive && (!e.node->context || e.node->context->object)))
             ++n;
     return n;
 }
@@ -251,29 +335,43 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
     ZVariant *none[1] = {nullptr};
     if (!argv)
         argv = none;
-    // Keep the sender's guard so a slot that destroys the sender stops the walk.
-    std::shared_ptr<ZObjectGuardRecord> guard = zObjectGuardRecord(sender);
+    // A slot that destroys the sender stops the walk: the sender marks this frame.
+    EmitFrame frame{sender, tEmitTop, false};
+    tEmitTop = &frame;
+    struct Pop {
+        EmitFrame &f;
+        ~Pop() { tEmitTop = f.outer; }
+    } pop{frame};
     // The list is looked up again after every slot: a slot may connect to another
     // signal of the sender, which can move the lists.
     const std::size_t count = list->nodes.size();
     ++list->emitting;
+    ++conns->emitting;
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<ConnectionNode> node = list->nodes[i];
-        if (!node->alive)
-            continue;
-        if (node->context && !node->context->object) {
-            node->alive = false;
-            list->dirty = true;
-            continue;
+        ZObject::Connections::Entry &e = list->nodes[i];
+        if (ZSignalRecord *r = e.record) {
+            // The record's owner may unlink or move it while it runs; nothing of it
+            // is read afterwards.
+            r->notify(r, argv);
+        } else {
+            if (!e.node || !e.node->alive)
+                continue;
+            if (e.node->context && !e.node->context->object) {
+                e.node->alive = false;
+                list->dirty = true;
+                continue;
+            }
+            // A slot that disconnects itself while it runs stays until the node goes:
+            // `node` holds it.
+            std::shared_ptr<ConnectionNode> node = e.node;
+            node->slot(argv);
         }
-        // A slot that disconnects itself while it runs stays until the node goes:
-        // `node` holds it.
-        node->slot(argv);
-        if (!guard->object)
+        if (frame.senderGone)
             return;  // the sender is gone, and its lists with it
         list = conns->find(signal);
     }
     --list->emitting;
+    --conns->emitting;
     ZObject::Connections::compact(*list);
 }
 
@@ -320,9 +418,17 @@ ZObject::~ZObject()
     if (m_guard)
         m_guard->object = nullptr;
     if (m_connections) {
+        if (m_connections->emitting > 0)
+            for (EmitFrame *f = tEmitTop; f; f = f->outer)
+                if (f->sender == this)
+                    f->senderGone = true;
         for (auto &l : m_connections->bySignal)
-            for (auto &n : l.nodes)
-                n->alive = false;
+            for (auto &e : l.nodes) {
+                if (e.record)
+                    e.record->sender = nullptr;
+                else if (e.node)
+                    e.node->alive = false;
+            }
         for (auto &w : m_connections->asContext)
             if (auto n = w.lock())
                 n->alive = false;
