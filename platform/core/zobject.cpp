@@ -96,11 +96,13 @@ int zHandleMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int 
 // unlinked without a search.
 
 namespace {
+// An ordinary connection: a record of its own, held by the sender's list (`self`)
+// while it is listed and by the handles' weak pointers.
 struct ConnectionNode {
+    ZSignalRecord record;
     ZSlotFunction slot;
-    const ZObject *sender = nullptr;
-    int signal = -1;
     std::shared_ptr<ZObjectGuardRecord> context;  // null: no context
+    std::shared_ptr<ConnectionNode> self;
     bool alive = true;
 };
 
@@ -115,13 +117,8 @@ thread_local EmitFrame *tEmitTop = nullptr;
 }  // namespace
 
 struct ZObject::Connections {
-    struct Entry {
-        std::shared_ptr<ConnectionNode> node;  // an ordinary connection
-        ZSignalRecord *record = nullptr;       // or a dependency record
-        bool dead() const { return !record && (!node || !node->alive); }
-    };
     struct List {
-        std::vector<Entry> nodes;
+        std::vector<ZSignalRecord *> nodes;  // null: ended since the last compaction
         int signal = -1;
         int emitting = 0;
         unsigned dead = 0;  // disconnected since the last compaction
@@ -155,15 +152,11 @@ struct ZObject::Connections {
     {
         if (l.emitting == 0 && l.dirty) {
             std::size_t out = 0;
-            for (std::size_t i = 0; i < l.nodes.size(); ++i) {
-                Entry &e = l.nodes[i];
-                if (e.dead())
+            for (ZSignalRecord *r : l.nodes) {
+                if (!r)
                     continue;
-                if (e.record)
-                    e.record->slot = static_cast<unsigned>(out);
-                if (out != i)
-                    l.nodes[out] = std::move(e);
-                ++out;
+                r->slot = static_cast<unsigned>(out);
+                l.nodes[out++] = r;
             }
             l.nodes.resize(out);
             l.dirty = false;
@@ -179,7 +172,55 @@ struct ZObject::Connections {
             compact(l);
     }
     std::size_t asContextKept = 0;  // the context records left by the last sweep
+
+    static void append(ZObject *sender, ZSignalRecord *record, int signal)
+    {
+        if (!sender->m_connections)
+            sender->m_connections = std::make_unique<Connections>();
+        List &list = sender->m_connections->obtain(signal);
+        record->sender = sender;
+        record->signal = signal;
+        record->slot = static_cast<unsigned>(list.nodes.size());
+        list.nodes.push_back(record);
+    }
+    // Runs an ordinary connection's slot.
+    static void runConnection(ZSignalRecord *record, ZVariant **argv);
+    static bool isConnection(const ZSignalRecord *r) { return r->notify == &runConnection; }
+    // Takes a record out of its sender's list; `notify`: tell the sender.
+    static void remove(ZSignalRecord *record, bool notify)
+    {
+        ZObject *s = record->sender;
+        if (!s)
+            return;
+        record->sender = nullptr;
+        List *listed = s->m_connections ? s->m_connections->find(record->signal) : nullptr;
+        if (!listed || record->slot >= listed->nodes.size() || listed->nodes[record->slot] != record)
+            return;
+        listed->nodes[record->slot] = nullptr;
+        listed->dirty = true;
+        // A sender on its way out drops its lists whole.
+        if (!s->m_destroying) {
+            compactAfterDisconnect(*listed);
+            if (notify)
+                s->disconnectNotify(s->metaObject()->method(record->signal));
+        }
+    }
 };
+
+void ZObject::Connections::runConnection(ZSignalRecord *record, ZVariant **argv)
+{
+    auto *n = static_cast<ConnectionNode *>(record->owner);
+    if (n->context && !n->context->object) {
+        // Its context is gone: the connection ends.
+        n->alive = false;
+        remove(record, false);
+        n->self.reset();
+        return;
+    }
+    // A slot that disconnects itself while it runs stays until it returns.
+    std::shared_ptr<ConnectionNode> hold = n->self;
+    n->slot(argv);
+}
 
 bool ZConnection::isConnected() const
 {
@@ -195,12 +236,11 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
     if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
         return {};
     auto *s = const_cast<ZObject *>(sender);
-    if (!s->m_connections)
-        s->m_connections = std::make_unique<Connections>();
     auto node = std::make_shared<ConnectionNode>();
     node->slot = std::move(slot);
-    node->sender = sender;
-    node->signal = signalIndex;
+    node->record.notify = &Connections::runConnection;
+    node->record.owner = node.get();
+    node->self = node;
     if (context) {
         auto *c = const_cast<ZObject *>(context);
         node->context = zObjectGuardRecord(c);
@@ -215,10 +255,9 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
         }
         ctx.push_back(node);
     }
-    ZConnection handle(std::static_pointer_cast<void>(node));
-    s->m_connections->obtain(signalIndex).nodes.push_back(Connections::Entry{std::move(node), nullptr});
+    Connections::append(s, &node->record, signalIndex);
     s->connectNotify(m);
-    return handle;
+    return ZConnection(std::static_pointer_cast<void>(node));
 }
 
 bool ZObject::link(ZSignalRecord *record, ZObject *sender, int signalIndex)
@@ -231,33 +270,15 @@ bool ZObject::link(ZSignalRecord *record, ZObject *sender, int signalIndex)
     ZMetaMethod m = sender->metaObject()->method(signalIndex);
     if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
         return false;
-    if (!sender->m_connections)
-        sender->m_connections = std::make_unique<Connections>();
-    Connections::List &list = sender->m_connections->obtain(signalIndex);
-    record->sender = sender;
-    record->signal = signalIndex;
-    record->slot = static_cast<unsigned>(list.nodes.size());
-    list.nodes.push_back(Connections::Entry{nullptr, record});
+    Connections::append(sender, record, signalIndex);
     sender->connectNotify(m);
     return true;
 }
 
 void ZObject::unlink(ZSignalRecord *record)
 {
-    ZObject *s = record ? record->sender : nullptr;
-    if (!s)
-        return;
-    record->sender = nullptr;
-    Connections::List *listed = s->m_connections ? s->m_connections->find(record->signal) : nullptr;
-    if (!listed || record->slot >= listed->nodes.size() || listed->nodes[record->slot].record != record)
-        return;
-    listed->nodes[record->slot].record = nullptr;
-    listed->dirty = true;
-    // A sender on its way out drops its lists whole.
-    if (!s->m_destroying) {
-        Connections::compactAfterDisconnect(*listed);
-        s->disconnectNotify(s->metaObject()->method(record->signal));
-    }
+    if (record)
+        Connections::remove(record, true);
 }
 
 void ZObject::relink(ZSignalRecord *from, ZSignalRecord *to)
@@ -269,8 +290,8 @@ void ZObject::relink(ZSignalRecord *from, ZSignalRecord *to)
     from->sender = nullptr;
     ZObject *s = to->sender;
     Connections::List *listed = s && s->m_connections ? s->m_connections->find(to->signal) : nullptr;
-    if (listed && to->slot < listed->nodes.size() && listed->nodes[to->slot].record == from)
-        listed->nodes[to->slot].record = to;
+    if (listed && to->slot < listed->nodes.size() && listed->nodes[to->slot] == from)
+        listed->nodes[to->slot] = to;
     else
         to->sender = nullptr;
 }
@@ -289,20 +310,9 @@ bool ZObject::disconnect(const ZConnection &connection)
     if (!n || !n->alive)
         return false;
     n->alive = false;
-    auto *s = const_cast<ZObject *>(n->sender);
-    Connections::List *listed = s && s->m_connections ? s->m_connections->find(n->signal) : nullptr;
-    // A slot that may be running (its list is being emitted) is released when the
-    // node goes, not under its own feet.
-    if (!listed || listed->emitting == 0)
-        n->slot = nullptr;
-    if (listed) {
-        listed->dirty = true;
-        // A sender on its way out drops its lists whole.
-        if (!s->m_destroying)
-            Connections::compactAfterDisconnect(*listed);
-        if (!s->m_destroying)
-            s->disconnectNotify(s->metaObject()->method(n->signal));
-    }
+    // The list's hold goes; a slot that is running keeps its node until it returns.
+    Connections::remove(&n->record, true);
+    n->self.reset();
     return true;
 }
 
@@ -312,9 +322,16 @@ int ZObject::receivers(int signalIndex) const
     if (!list)
         return 0;
     int n = 0;
-    for (auto &e : list->nodes)
-        if (e.record || (e.node && e.node->alive && (!e.node->context || e.node->context->object)))
-            ++n;
+    for (ZSignalRecord *r : list->nodes) {
+        if (!r)
+            continue;
+        if (Connections::isConnection(r)) {
+            auto *node = static_cast<const ConnectionNode *>(r->owner);
+            if (!node->alive || (node->context && !node->context->object))
+                continue;
+        }
+        ++n;
+    }
     return n;
 }
 
@@ -348,24 +365,12 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
     ++list->emitting;
     ++conns->emitting;
     for (std::size_t i = 0; i < count; ++i) {
-        ZObject::Connections::Entry &e = list->nodes[i];
-        if (ZSignalRecord *r = e.record) {
-            // The record's owner may unlink or move it while it runs; nothing of it
-            // is read afterwards.
+        // A record unlinked meanwhile is null; one moved is found at its new place.
+        // Nothing of it is read after it ran: its owner may have ended it.
+        if (ZSignalRecord *r = list->nodes[i])
             r->notify(r, argv);
-        } else {
-            if (!e.node || !e.node->alive)
-                continue;
-            if (e.node->context && !e.node->context->object) {
-                e.node->alive = false;
-                list->dirty = true;
-                continue;
-            }
-            // A slot that disconnects itself while it runs stays until the node goes:
-            // `node` holds it.
-            std::shared_ptr<ConnectionNode> node = e.node;
-            node->slot(argv);
-        }
+        else
+            continue;
         if (frame.senderGone)
             return;  // the sender is gone, and its lists with it
         list = conns->find(signal);
@@ -422,16 +427,26 @@ ZObject::~ZObject()
             for (EmitFrame *f = tEmitTop; f; f = f->outer)
                 if (f->sender == this)
                     f->senderGone = true;
+        // Records are left unlinked; the connections end, and their nodes go once
+        // every list has been seen.
+        std::vector<std::shared_ptr<ConnectionNode>> ended;
         for (auto &l : m_connections->bySignal)
-            for (auto &e : l.nodes) {
-                if (e.record)
-                    e.record->sender = nullptr;
-                else if (e.node)
-                    e.node->alive = false;
+            for (ZSignalRecord *r : l.nodes) {
+                if (!r)
+                    continue;
+                r->sender = nullptr;
+                if (Connections::isConnection(r)) {
+                    auto *n = static_cast<ConnectionNode *>(r->owner);
+                    n->alive = false;
+                    ended.push_back(std::move(n->self));
+                }
             }
         for (auto &w : m_connections->asContext)
-            if (auto n = w.lock())
+            if (auto n = w.lock()) {
                 n->alive = false;
+                Connections::remove(&n->record, false);
+                n->self.reset();
+            }
     }
 }
 

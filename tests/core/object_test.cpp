@@ -365,3 +365,31 @@ TEST(Object, SenderDestroyedByARecordStopsTheWalkAndLeavesRecordsUnlinked)
     EXPECT_FALSE(ZObject::link(&refused.record, &k, 99)) << "no such signal";
     EXPECT_FALSE(ZObject::link(&refused.record, &k, k.metaObject()->indexOfMethod("twice(int)"))) << "not a signal";
 }
+
+TEST(Object, EndedConnectionsReleaseTheirSlots)
+{
+    // The slot (and what it holds) goes when the connection ends: by its context,
+    // by a disconnection from inside the slot (after the slot returned), and with
+    // the sender.
+    auto held = std::make_shared<int>(0);
+    auto *sender = new Gadget;
+    const int sig = sender->metaObject()->indexOfSignal("levelChanged");
+    auto *ctx = new ZObject;
+    ZObject::connect(sender, sig, ctx, [held](ZVariant **) { ++*held; });
+    ZConnection self;
+    self = ZObject::connect(sender, sig, nullptr, [held, &self](ZVariant **) {
+        ZObject::disconnect(self);
+        ++*held;  // still alive while it runs
+    });
+    ZObject::connect(sender, sig, nullptr, [held](ZVariant **) { ++*held; });
+    EXPECT_EQ(held.use_count(), 4);
+    delete ctx;
+    EXPECT_EQ(held.use_count(), 3);
+    sender->setLevel(1);
+    EXPECT_EQ(*held, 2);
+    EXPECT_EQ(held.use_count(), 2);
+    EXPECT_FALSE(self.isConnected());
+    EXPECT_EQ(sender->receivers(sig), 1);
+    delete sender;
+    EXPECT_EQ(held.use_count(), 1);
+}
