@@ -346,9 +346,10 @@ struct BindingDecl {
 struct Binding : std::enable_shared_from_this<Binding> {
     ZObject *target = nullptr;
     int property = -1;  // absolute index on the target
-    bool updating = false;
-    bool removed = false;
-    unsigned depCount = 0;
+    // Packed beside the index: there are many bindings.
+    unsigned updating : 1 = false;
+    unsigned removed : 1 = false;
+    unsigned depCount : 30 = 0;
     BindingDecl *decl = nullptr;  // kept by `doc`
     std::shared_ptr<DocumentData> doc;
     std::shared_ptr<ZZmlContext> context;
