@@ -116,9 +116,73 @@ struct EmitFrame {
 thread_local EmitFrame *tEmitTop = nullptr;
 }  // namespace
 
+// The entries of one signal: most signals have a single one, kept in place; more go
+// to an array that grows by doubling.
+class RecordList {
+public:
+    RecordList() = default;
+    RecordList(RecordList &&o) noexcept : m_data(o.m_data), m_size(o.m_size), m_capacity(o.m_capacity)
+    {
+        o.m_data.one = nullptr;
+        o.m_size = 0;
+        o.m_capacity = 1;
+    }
+    RecordList &operator=(RecordList &&o) noexcept
+    {
+        if (this != &o) {
+            release();
+            m_data = o.m_data;
+            m_size = o.m_size;
+            m_capacity = o.m_capacity;
+            o.m_data.one = nullptr;
+            o.m_size = 0;
+            o.m_capacity = 1;
+        }
+        return *this;
+    }
+    ~RecordList() { release(); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    ZSignalRecord *&operator[](std::size_t i) { return m_capacity > 1 ? m_data.many[i] : m_data.one; }
+    ZSignalRecord **begin() { return m_capacity > 1 ? m_data.many : &m_data.one; }
+    ZSignalRecord **end() { return begin() + m_size; }
+    void push_back(ZSignalRecord *r)
+    {
+        if (m_size == m_capacity) {
+            const unsigned capacity = m_capacity * 2;
+            auto **many = new ZSignalRecord *[capacity];
+            std::copy(begin(), end(), many);
+            release();
+            m_data.many = many;
+            m_capacity = capacity;
+            m_size = capacity / 2;
+        }
+        (*this)[m_size++] = r;
+    }
+    // Shrinks to the first n entries (the storage stays).
+    void resize(std::size_t n) { m_size = static_cast<unsigned>(std::min<std::size_t>(n, m_size)); }
+
+private:
+    void release()
+    {
+        if (m_capacity > 1)
+            delete[] m_data.many;
+        m_data.one = nullptr;
+        m_size = 0;
+        m_capacity = 1;
+    }
+    union Data {
+        ZSignalRecord *one;  // capacity 1
+        ZSignalRecord **many;
+    } m_data{nullptr};
+    unsigned m_size = 0;
+    unsigned m_capacity = 1;
+};
+
 struct ZObject::Connections {
     struct List {
-        std::vector<ZSignalRecord *> nodes;  // null: ended since the last compaction
+        RecordList nodes;  // null: ended since the last compaction
         int signal = -1;
         int emitting = 0;
         unsigned dead = 0;  // disconnected since the last compaction
