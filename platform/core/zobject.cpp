@@ -209,8 +209,13 @@ struct ZObject::Connections {
         }
         return *it;
     }
-    // Connections for which this object is the context: ended with it.
-    std::vector<std::weak_ptr<ConnectionNode>> asContext;
+    // Connections for which this object is the context: ended with it. Kept apart,
+    // as few objects are contexts.
+    struct ContextRecords {
+        std::vector<std::weak_ptr<ConnectionNode>> nodes;
+        std::size_t kept = 0;  // the records left by the last sweep
+    };
+    std::unique_ptr<ContextRecords> asContext;
 
     static void compact(List &l)
     {
@@ -235,7 +240,6 @@ struct ZObject::Connections {
         if (l.dead * 2 >= l.nodes.size())
             compact(l);
     }
-    std::size_t asContextKept = 0;  // the context records left by the last sweep
 
     static void append(ZObject *sender, ZSignalRecord *record, int signal)
     {
@@ -310,12 +314,15 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
         node->context = zObjectGuardRecord(c);
         if (!c->m_connections)
             c->m_connections = std::make_unique<Connections>();
-        auto &ctx = c->m_connections->asContext;
+        auto &records = c->m_connections->asContext;
+        if (!records)
+            records = std::make_unique<Connections::ContextRecords>();
+        auto &ctx = records->nodes;
         // Drop records of ended connections now and then: when the list has doubled
         // since the last sweep.
-        if (ctx.size() > 32 && ctx.size() >= 2 * c->m_connections->asContextKept) {
+        if (ctx.size() > 32 && ctx.size() >= 2 * records->kept) {
             std::erase_if(ctx, [](const std::weak_ptr<ConnectionNode> &w) { return w.expired(); });
-            c->m_connections->asContextKept = ctx.size();
+            records->kept = ctx.size();
         }
         ctx.push_back(node);
     }
@@ -505,12 +512,13 @@ ZObject::~ZObject()
                     ended.push_back(std::move(n->self));
                 }
             }
-        for (auto &w : m_connections->asContext)
-            if (auto n = w.lock()) {
-                n->alive = false;
-                Connections::remove(&n->record, false);
-                n->self.reset();
-            }
+        if (m_connections->asContext)
+            for (auto &w : m_connections->asContext->nodes)
+                if (auto n = w.lock()) {
+                    n->alive = false;
+                    Connections::remove(&n->record, false);
+                    n->self.reset();
+                }
     }
 }
 
