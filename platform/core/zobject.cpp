@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------
 // Meta-object of ZObject: two signals, one property.
@@ -117,31 +118,10 @@ thread_local EmitFrame *tEmitTop = nullptr;
 }  // namespace
 
 // The entries of one signal: most signals have a single one, kept in place; more go
-// to an array that grows by doubling.
+// to an array that grows by doubling. Plain data, so that the sorted lists of a
+// sender move as bytes when one is inserted; the owner releases it.
 class RecordList {
 public:
-    RecordList() = default;
-    RecordList(RecordList &&o) noexcept : m_data(o.m_data), m_size(o.m_size), m_capacity(o.m_capacity)
-    {
-        o.m_data.one = nullptr;
-        o.m_size = 0;
-        o.m_capacity = 1;
-    }
-    RecordList &operator=(RecordList &&o) noexcept
-    {
-        if (this != &o) {
-            release();
-            m_data = o.m_data;
-            m_size = o.m_size;
-            m_capacity = o.m_capacity;
-            o.m_data.one = nullptr;
-            o.m_size = 0;
-            o.m_capacity = 1;
-        }
-        return *this;
-    }
-    ~RecordList() { release(); }
-
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     ZSignalRecord *&operator[](std::size_t i) { return m_capacity > 1 ? m_data.many[i] : m_data.one; }
@@ -163,7 +143,6 @@ public:
     // Shrinks to the first n entries (the storage stays).
     void resize(std::size_t n) { m_size = static_cast<unsigned>(std::min<std::size_t>(n, m_size)); }
 
-private:
     void release()
     {
         if (m_capacity > 1)
@@ -172,6 +151,8 @@ private:
         m_size = 0;
         m_capacity = 1;
     }
+
+private:
     union Data {
         ZSignalRecord *one;  // capacity 1
         ZSignalRecord **many;
@@ -179,6 +160,7 @@ private:
     unsigned m_size = 0;
     unsigned m_capacity = 1;
 };
+static_assert(std::is_trivially_copyable_v<RecordList>);
 
 struct ZObject::Connections {
     struct List {
@@ -192,6 +174,15 @@ struct ZObject::Connections {
     // few connections does not pay for every signal its class has.
     std::vector<List> bySignal;
     int emitting = 0;  // emissions of any signal of the object running
+
+    Connections() = default;
+    Connections(const Connections &) = delete;
+    Connections &operator=(const Connections &) = delete;
+    ~Connections()
+    {
+        for (List &l : bySignal)
+            l.nodes.release();
+    }
 
     List *find(int signal)
     {
