@@ -244,7 +244,7 @@ void evaluate(benchmark::State &state, const std::string &which, bool compiled)
     s.engine = t.engine.get();
     s.doc = b.doc.get();
     s.context = b.context.get();
-    s.scopeObject = b.scope.data();
+    s.scopeObject = b.scope();
     s.capture = &captured;
     for (auto _ : state) {
         captured.begin();
@@ -272,7 +272,7 @@ void evaluateAll(benchmark::State &state, bool compiled)
         s.engine = t.engine.get();
         s.doc = b->doc.get();
         s.context = b->context.get();
-        s.scopeObject = b->scope.data();
+        s.scopeObject = b->scope();
         s.capture = &captured;
         scopes.push_back(s);
         list.push_back(b.get());

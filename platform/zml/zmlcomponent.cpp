@@ -200,7 +200,7 @@ void Binding::run()
     s.engine = doc->engine;
     s.doc = doc.get();
     s.context = context.get();
-    s.scopeObject = scope.data();
+    s.scopeObject = scope();
     s.capture = &captured;
     ZVariant value;
     std::string error;
@@ -917,7 +917,7 @@ private:
             b->decl = bindingDecl(*l.doc, &s, compiled != doc->compiled.end() ? compiled->second : nullptr, tgt.member);
             b->doc = l.doc;
             b->context = l.ctx;
-            b->scope = obj;
+            b->setScope(obj);
             removeBinding(tgt.object, tgt.index, tgt.member);
             ensureObjectData(tgt.object, m_e.q)->bindings.push_back(b);
             m_pending.push_back(b);
@@ -1296,7 +1296,7 @@ bool ZZmlScriptValue::bindTo(ZObject *target, int property) const
     b->decl = bindingDecl(*m_doc, static_cast<const zml::Script *>(m_script), nullptr, std::string());
     b->doc = m_doc;
     b->context = m_context;
-    b->scope = m_scope;
+    b->setScope(m_scope.data());
     removeBinding(target, property);
     ensureObjectData(target, m_doc->engine)->bindings.push_back(b);
     b->update();

@@ -353,11 +353,23 @@ struct Binding : std::enable_shared_from_this<Binding> {
     BindingDecl *decl = nullptr;  // kept by `doc`
     std::shared_ptr<DocumentData> doc;
     std::shared_ptr<ZZmlContext> context;
-    ZPointer<ZObject> scope;
+    // The object the script runs for: mostly the target itself, which needs no guard
+    // (the binding ends with its target); another one (the carrier of a group or an
+    // attached object, a script value's scope) is kept guarded.
+    std::unique_ptr<ZPointer<ZObject>> otherScope;
     std::unique_ptr<ZSignalRecord[]> deps;  // one record per dependency, linked to its sender
 
     ~Binding();
     const std::string &valueMember() const { return decl->valueMember; }
+    ZObject *scope() const { return otherScope ? otherScope->data() : target; }
+    // Set after the target.
+    void setScope(ZObject *object)
+    {
+        if (object && object == target)
+            otherScope.reset();
+        else
+            otherScope = std::make_unique<ZPointer<ZObject>>(object);
+    }
     // Runs the binding again (its dependency records call this).
     void update();
     // The same, for callers that hold the binding themselves.
