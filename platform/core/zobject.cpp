@@ -117,58 +117,77 @@ struct EmitFrame {
 thread_local EmitFrame *tEmitTop = nullptr;
 }  // namespace
 
-// The entries of one signal: most signals have a single one, kept in place; more go
-// to an array that grows by doubling. Plain data, so that the sorted lists of a
-// sender move as bytes when one is inserted; the owner releases it.
+// The entries of one signal: most signals have a single one, kept in place; two or
+// more go to an array whose capacity is the size rounded up to a power of two (after
+// a compaction the array may be larger; it is then replaced a little early). Plain
+// data, so that the sorted lists of a sender move as bytes when one is inserted; the
+// owner releases it.
 class RecordList {
 public:
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    ZSignalRecord *&operator[](std::size_t i) { return m_capacity > 1 ? m_data.many[i] : m_data.one; }
-    ZSignalRecord **begin() { return m_capacity > 1 ? m_data.many : &m_data.one; }
+    ZSignalRecord *&operator[](std::size_t i) { return onHeap() ? m_data.many[i] : m_data.one; }
+    ZSignalRecord **begin() { return onHeap() ? m_data.many : &m_data.one; }
     ZSignalRecord **end() { return begin() + m_size; }
     void push_back(ZSignalRecord *r)
     {
-        if (m_size == m_capacity) {
-            const unsigned capacity = m_capacity * 2;
-            auto **many = new ZSignalRecord *[capacity];
-            std::copy(begin(), end(), many);
-            release();
+        if (m_size == 0) {
+            m_data.one = r;
+        } else if (m_size == 1) {
+            auto **many = new ZSignalRecord *[2];
+            many[0] = m_data.one;
             m_data.many = many;
-            m_capacity = capacity;
-            m_size = capacity / 2;
+        } else if ((m_size & (m_size - 1)) == 0) {  // full
+            auto **many = new ZSignalRecord *[std::size_t(m_size) * 2];
+            std::copy(m_data.many, m_data.many + m_size, many);
+            delete[] m_data.many;
+            m_data.many = many;
         }
-        (*this)[m_size++] = r;
+        if (m_size >= 1)
+            m_data.many[m_size] = r;
+        ++m_size;
     }
-    // Shrinks to the first n entries (the storage stays).
-    void resize(std::size_t n) { m_size = static_cast<unsigned>(std::min<std::size_t>(n, m_size)); }
+    // Shrinks to the first n entries; one or none go back in place.
+    void resize(std::size_t n)
+    {
+        if (n >= m_size)
+            return;
+        if (n <= 1 && onHeap()) {
+            ZSignalRecord *first = n == 1 ? m_data.many[0] : nullptr;
+            delete[] m_data.many;
+            m_data.one = first;
+        } else if (n == 0) {
+            m_data.one = nullptr;
+        }
+        m_size = static_cast<unsigned>(n);
+    }
 
     void release()
     {
-        if (m_capacity > 1)
+        if (onHeap())
             delete[] m_data.many;
         m_data.one = nullptr;
         m_size = 0;
-        m_capacity = 1;
     }
 
 private:
+    bool onHeap() const { return m_size >= 2; }
     union Data {
-        ZSignalRecord *one;  // capacity 1
+        ZSignalRecord *one;  // fewer than two entries
         ZSignalRecord **many;
     } m_data{nullptr};
     unsigned m_size = 0;
-    unsigned m_capacity = 1;
 };
 static_assert(std::is_trivially_copyable_v<RecordList>);
 
 struct ZObject::Connections {
     struct List {
-        RecordList nodes;  // null: ended since the last compaction
+        // Null entries: ended since the last compaction. The fields after it use
+        // its tail padding.
+        [[no_unique_address]] RecordList nodes;
         int signal = -1;
         int emitting = 0;
-        unsigned dead = 0;  // disconnected since the last compaction
-        bool dirty = false;
+        unsigned dead = 0;  // ended since the last compaction
     };
     // Only the signals that have been connected, by signal index: an object with a
     // few connections does not pay for every signal its class has.
@@ -210,7 +229,7 @@ struct ZObject::Connections {
 
     static void compact(List &l)
     {
-        if (l.emitting == 0 && l.dirty) {
+        if (l.emitting == 0 && l.dead > 0) {
             std::size_t out = 0;
             for (ZSignalRecord *r : l.nodes) {
                 if (!r)
@@ -219,7 +238,6 @@ struct ZObject::Connections {
                 l.nodes[out++] = r;
             }
             l.nodes.resize(out);
-            l.dirty = false;
             l.dead = 0;
         }
     }
@@ -227,7 +245,6 @@ struct ZObject::Connections {
     // many as half of it, so that ending n connections one by one costs O(n).
     static void compactAfterDisconnect(List &l)
     {
-        ++l.dead;
         if (l.dead * 2 >= l.nodes.size())
             compact(l);
     }
@@ -256,7 +273,7 @@ struct ZObject::Connections {
         if (!listed || record->slot >= listed->nodes.size() || listed->nodes[record->slot] != record)
             return;
         listed->nodes[record->slot] = nullptr;
-        listed->dirty = true;
+        ++listed->dead;
         // A sender on its way out drops its lists whole.
         if (!s->m_destroying) {
             compactAfterDisconnect(*listed);
