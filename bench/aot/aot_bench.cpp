@@ -234,24 +234,24 @@ void evaluate(benchmark::State &state, const std::string &which, bool compiled)
 {
     Tree &t = compiledTree();
     auto it = t.bindings.find(which);
-    if (it == t.bindings.end() || !it->second->compiled) {
+    if (it == t.bindings.end() || !it->second->decl->compiled) {
         state.SkipWithError(("no compiled binding " + which).c_str());
         return;
     }
     const ZZmlInternal::Binding &b = *it->second;
-    std::vector<std::pair<ZObject *, int>> captured;
+    ZZmlInternal::CaptureSet captured;
     ZZmlInternal::Scope s;
     s.engine = t.engine.get();
     s.doc = b.doc.get();
     s.context = b.context.get();
-    s.scopeObject = b.scope.data();
+    s.scopeObject = b.scope();
     s.capture = &captured;
     for (auto _ : state) {
-        captured.clear();
+        captured.begin();
         ZVariant v;
         std::string error;
-        bool ok = compiled ? ZZmlInternal::runCompiled(s, *b.compiled, &v, &error)
-                           : ZZmlInternal::evaluateScript(s, *b.script, &v, &error);
+        bool ok = compiled ? ZZmlInternal::runCompiled(s, *b.decl->compiled, &v, &error)
+                           : ZZmlInternal::evaluateScript(s, *b.decl->script, &v, &error);
         if (!ok)
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(v);
@@ -262,30 +262,30 @@ void evaluate(benchmark::State &state, const std::string &which, bool compiled)
 void evaluateAll(benchmark::State &state, bool compiled)
 {
     Tree &t = compiledTree();
-    std::vector<std::pair<ZObject *, int>> captured;
+    ZZmlInternal::CaptureSet captured;
     std::vector<ZZmlInternal::Scope> scopes;
     std::vector<const ZZmlInternal::Binding *> list;
     for (const auto &[name, b] : t.bindings) {
-        if (!b->compiled)
+        if (!b->decl->compiled)
             continue;
         ZZmlInternal::Scope s;
         s.engine = t.engine.get();
         s.doc = b->doc.get();
         s.context = b->context.get();
-        s.scopeObject = b->scope.data();
+        s.scopeObject = b->scope();
         s.capture = &captured;
         scopes.push_back(s);
         list.push_back(b.get());
     }
     for (auto _ : state) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            captured.clear();
+            captured.begin();
             ZVariant v;
             std::string error;
             if (compiled)
-                ZZmlInternal::runCompiled(scopes[i], *list[i]->compiled, &v, &error);
+                ZZmlInternal::runCompiled(scopes[i], *list[i]->decl->compiled, &v, &error);
             else
-                ZZmlInternal::evaluateScript(scopes[i], *list[i]->script, &v, &error);
+                ZZmlInternal::evaluateScript(scopes[i], *list[i]->decl->script, &v, &error);
             benchmark::DoNotOptimize(v);
         }
     }

@@ -111,10 +111,10 @@ void evaluateScript(benchmark::State &state, const char *expr)
     s.doc = od->doc.get();
     s.context = od->context.get();
     s.scopeObject = scene.root;
-    std::vector<std::pair<ZObject *, int>> captured;
+    ZZmlInternal::CaptureSet captured;
     s.capture = &captured;
     for (auto _ : state) {
-        captured.clear();
+        captured.begin();
         ZVariant v;
         std::string err;
         if (!ZZmlInternal::evaluateScript(s, *script, &v, &err))

@@ -236,9 +236,13 @@ ZMetaMethod ZMetaObject::method(int index) const
     int off = methodOffset();
     if (index >= off + m_methodCount)
         return {};
-    if (index >= off)
-        return ZMetaMethod(this, index, &m_methods[index - off]);
-    return m_superClass ? m_superClass->method(index) : ZMetaMethod();
+    // Down the chain from the offset found once (signals are looked up on every link).
+    const ZMetaObject *m = this;
+    while (index < off && m->m_superClass) {
+        m = m->m_superClass;
+        off -= m->m_methodCount;
+    }
+    return index >= off ? ZMetaMethod(m, index, &m->m_methods[index - off]) : ZMetaMethod();
 }
 
 ZMetaProperty ZMetaObject::property(int index) const

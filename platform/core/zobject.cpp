@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------
 // Meta-object of ZObject: two signals, one property.
@@ -90,29 +91,117 @@ int zHandleMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int 
 // Each sender keeps one list per signal. Emission walks the list by index up to
 // the length it had when the emission began, so connections made during an
 // emission are first called by the next one; disconnected entries are marked dead
-// and removed once no emission of that signal is running.
+// and removed once no emission of that signal is running. An entry is either an
+// ordinary connection (a shared node, which handles can outlive) or a dependency
+// record kept by its owner; a record knows its place in the list, so it is
+// unlinked without a search.
 
 namespace {
+// An ordinary connection: a record of its own, held by the sender's list (`self`)
+// while it is listed and by the handles' weak pointers.
 struct ConnectionNode {
+    ZSignalRecord record;
     ZSlotFunction slot;
-    const ZObject *sender = nullptr;
-    int signal = -1;
     std::shared_ptr<ZObjectGuardRecord> context;  // null: no context
+    std::shared_ptr<ConnectionNode> self;
     bool alive = true;
 };
+
+// The emissions running on this thread, innermost first: a sender destroyed by one
+// of its slots marks its frames, and the walk stops there.
+struct EmitFrame {
+    const ZObject *sender;
+    EmitFrame *outer;
+    bool senderGone;
+};
+thread_local EmitFrame *tEmitTop = nullptr;
 }  // namespace
+
+// The entries of one signal: most signals have a single one, kept in place; two or
+// more go to an array whose capacity is the size rounded up to a power of two (after
+// a compaction the array may be larger; it is then replaced a little early). Plain
+// data, so that the sorted lists of a sender move as bytes when one is inserted; the
+// owner releases it.
+class RecordList {
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    ZSignalRecord *&operator[](std::size_t i) { return onHeap() ? m_data.many[i] : m_data.one; }
+    ZSignalRecord **begin() { return onHeap() ? m_data.many : &m_data.one; }
+    ZSignalRecord **end() { return begin() + m_size; }
+    void push_back(ZSignalRecord *r)
+    {
+        if (m_size == 0) {
+            m_data.one = r;
+        } else if (m_size == 1) {
+            auto **many = new ZSignalRecord *[2];
+            many[0] = m_data.one;
+            m_data.many = many;
+        } else if ((m_size & (m_size - 1)) == 0) {  // full
+            auto **many = new ZSignalRecord *[std::size_t(m_size) * 2];
+            std::copy(m_data.many, m_data.many + m_size, many);
+            delete[] m_data.many;
+            m_data.many = many;
+        }
+        if (m_size >= 1)
+            m_data.many[m_size] = r;
+        ++m_size;
+    }
+    // Shrinks to the first n entries; one or none go back in place.
+    void resize(std::size_t n)
+    {
+        if (n >= m_size)
+            return;
+        if (n <= 1 && onHeap()) {
+            ZSignalRecord *first = n == 1 ? m_data.many[0] : nullptr;
+            delete[] m_data.many;
+            m_data.one = first;
+        } else if (n == 0) {
+            m_data.one = nullptr;
+        }
+        m_size = static_cast<unsigned>(n);
+    }
+
+    void release()
+    {
+        if (onHeap())
+            delete[] m_data.many;
+        m_data.one = nullptr;
+        m_size = 0;
+    }
+
+private:
+    bool onHeap() const { return m_size >= 2; }
+    union Data {
+        ZSignalRecord *one;  // fewer than two entries
+        ZSignalRecord **many;
+    } m_data{nullptr};
+    unsigned m_size = 0;
+};
+static_assert(std::is_trivially_copyable_v<RecordList>);
 
 struct ZObject::Connections {
     struct List {
-        std::vector<std::shared_ptr<ConnectionNode>> nodes;
+        // Null entries: ended since the last compaction. The fields after it use
+        // its tail padding.
+        [[no_unique_address]] RecordList nodes;
         int signal = -1;
         int emitting = 0;
-        unsigned dead = 0;  // disconnected since the last compaction
-        bool dirty = false;
+        unsigned dead = 0;  // ended since the last compaction
     };
     // Only the signals that have been connected, by signal index: an object with a
     // few connections does not pay for every signal its class has.
     std::vector<List> bySignal;
+    int emitting = 0;  // emissions of any signal of the object running
+
+    Connections() = default;
+    Connections(const Connections &) = delete;
+    Connections &operator=(const Connections &) = delete;
+    ~Connections()
+    {
+        for (List &l : bySignal)
+            l.nodes.release();
+    }
 
     List *find(int signal)
     {
@@ -130,14 +219,25 @@ struct ZObject::Connections {
         }
         return *it;
     }
-    // Connections for which this object is the context: ended with it.
-    std::vector<std::weak_ptr<ConnectionNode>> asContext;
+    // Connections for which this object is the context: ended with it. Kept apart,
+    // as few objects are contexts.
+    struct ContextRecords {
+        std::vector<std::weak_ptr<ConnectionNode>> nodes;
+        std::size_t kept = 0;  // the records left by the last sweep
+    };
+    std::unique_ptr<ContextRecords> asContext;
 
     static void compact(List &l)
     {
-        if (l.emitting == 0 && l.dirty) {
-            std::erase_if(l.nodes, [](const std::shared_ptr<ConnectionNode> &n) { return !n->alive; });
-            l.dirty = false;
+        if (l.emitting == 0 && l.dead > 0) {
+            std::size_t out = 0;
+            for (ZSignalRecord *r : l.nodes) {
+                if (!r)
+                    continue;
+                r->slot = static_cast<unsigned>(out);
+                l.nodes[out++] = r;
+            }
+            l.nodes.resize(out);
             l.dead = 0;
         }
     }
@@ -145,12 +245,58 @@ struct ZObject::Connections {
     // many as half of it, so that ending n connections one by one costs O(n).
     static void compactAfterDisconnect(List &l)
     {
-        ++l.dead;
         if (l.dead * 2 >= l.nodes.size())
             compact(l);
     }
-    std::size_t asContextKept = 0;  // the context records left by the last sweep
+
+    static void append(ZObject *sender, ZSignalRecord *record, int signal)
+    {
+        if (!sender->m_connections)
+            sender->m_connections = std::make_unique<Connections>();
+        List &list = sender->m_connections->obtain(signal);
+        record->sender = sender;
+        record->signal = signal;
+        record->slot = static_cast<unsigned>(list.nodes.size());
+        list.nodes.push_back(record);
+    }
+    // Runs an ordinary connection's slot.
+    static void runConnection(ZSignalRecord *record, ZVariant **argv);
+    static bool isConnection(const ZSignalRecord *r) { return r->notify == &runConnection; }
+    // Takes a record out of its sender's list; `notify`: tell the sender.
+    static void remove(ZSignalRecord *record, bool notify)
+    {
+        ZObject *s = record->sender;
+        if (!s)
+            return;
+        record->sender = nullptr;
+        List *listed = s->m_connections ? s->m_connections->find(record->signal) : nullptr;
+        if (!listed || record->slot >= listed->nodes.size() || listed->nodes[record->slot] != record)
+            return;
+        listed->nodes[record->slot] = nullptr;
+        ++listed->dead;
+        // A sender on its way out drops its lists whole.
+        if (!s->m_destroying) {
+            compactAfterDisconnect(*listed);
+            if (notify)
+                s->disconnectNotify(s->metaObject()->method(record->signal));
+        }
+    }
 };
+
+void ZObject::Connections::runConnection(ZSignalRecord *record, ZVariant **argv)
+{
+    auto *n = static_cast<ConnectionNode *>(record->owner);
+    if (n->context && !n->context->object) {
+        // Its context is gone: the connection ends.
+        n->alive = false;
+        remove(record, false);
+        n->self.reset();
+        return;
+    }
+    // A slot that disconnects itself while it runs stays until it returns.
+    std::shared_ptr<ConnectionNode> hold = n->self;
+    n->slot(argv);
+}
 
 bool ZConnection::isConnected() const
 {
@@ -166,29 +312,67 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
     if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
         return {};
     auto *s = const_cast<ZObject *>(sender);
-    if (!s->m_connections)
-        s->m_connections = std::make_unique<Connections>();
     auto node = std::make_shared<ConnectionNode>();
     node->slot = std::move(slot);
-    node->sender = sender;
-    node->signal = signalIndex;
+    node->record.notify = &Connections::runConnection;
+    node->record.owner = node.get();
+    node->self = node;
     if (context) {
         auto *c = const_cast<ZObject *>(context);
         node->context = zObjectGuardRecord(c);
         if (!c->m_connections)
             c->m_connections = std::make_unique<Connections>();
-        auto &ctx = c->m_connections->asContext;
+        auto &records = c->m_connections->asContext;
+        if (!records)
+            records = std::make_unique<Connections::ContextRecords>();
+        auto &ctx = records->nodes;
         // Drop records of ended connections now and then: when the list has doubled
         // since the last sweep.
-        if (ctx.size() > 32 && ctx.size() >= 2 * c->m_connections->asContextKept) {
+        if (ctx.size() > 32 && ctx.size() >= 2 * records->kept) {
             std::erase_if(ctx, [](const std::weak_ptr<ConnectionNode> &w) { return w.expired(); });
-            c->m_connections->asContextKept = ctx.size();
+            records->kept = ctx.size();
         }
         ctx.push_back(node);
     }
-    s->m_connections->obtain(signalIndex).nodes.push_back(node);
+    Connections::append(s, &node->record, signalIndex);
     s->connectNotify(m);
     return ZConnection(std::static_pointer_cast<void>(node));
+}
+
+bool ZObject::link(ZSignalRecord *record, ZObject *sender, int signalIndex)
+{
+    if (!record)
+        return false;
+    unlink(record);
+    if (!sender || signalIndex < 0 || !record->notify || sender->m_destroying)
+        return false;
+    ZMetaMethod m = sender->metaObject()->method(signalIndex);
+    if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
+        return false;
+    Connections::append(sender, record, signalIndex);
+    sender->connectNotify(m);
+    return true;
+}
+
+void ZObject::unlink(ZSignalRecord *record)
+{
+    if (record)
+        Connections::remove(record, true);
+}
+
+void ZObject::relink(ZSignalRecord *from, ZSignalRecord *to)
+{
+    if (!from || !to || from == to)
+        return;
+    unlink(to);
+    *to = *from;
+    from->sender = nullptr;
+    ZObject *s = to->sender;
+    Connections::List *listed = s && s->m_connections ? s->m_connections->find(to->signal) : nullptr;
+    if (listed && to->slot < listed->nodes.size() && listed->nodes[to->slot] == from)
+        listed->nodes[to->slot] = to;
+    else
+        to->sender = nullptr;
 }
 
 ZConnection ZObject::connect(const ZObject *sender, std::string_view signalName, const ZObject *context,
@@ -205,20 +389,9 @@ bool ZObject::disconnect(const ZConnection &connection)
     if (!n || !n->alive)
         return false;
     n->alive = false;
-    auto *s = const_cast<ZObject *>(n->sender);
-    Connections::List *listed = s && s->m_connections ? s->m_connections->find(n->signal) : nullptr;
-    // A slot that may be running (its list is being emitted) is released when the
-    // node goes, not under its own feet.
-    if (!listed || listed->emitting == 0)
-        n->slot = nullptr;
-    if (listed) {
-        listed->dirty = true;
-        // A sender on its way out drops its lists whole.
-        if (!s->m_destroying)
-            Connections::compactAfterDisconnect(*listed);
-        if (!s->m_destroying)
-            s->disconnectNotify(s->metaObject()->method(n->signal));
-    }
+    // The list's hold goes; a slot that is running keeps its node until it returns.
+    Connections::remove(&n->record, true);
+    n->self.reset();
     return true;
 }
 
@@ -228,9 +401,16 @@ int ZObject::receivers(int signalIndex) const
     if (!list)
         return 0;
     int n = 0;
-    for (auto &node : list->nodes)
-        if (node->alive && (!node->context || node->context->object))
-            ++n;
+    for (ZSignalRecord *r : list->nodes) {
+        if (!r)
+            continue;
+        if (Connections::isConnection(r)) {
+            auto *node = static_cast<const ConnectionNode *>(r->owner);
+            if (!node->alive || (node->context && !node->context->object))
+                continue;
+        }
+        ++n;
+    }
     return n;
 }
 
@@ -251,29 +431,31 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
     ZVariant *none[1] = {nullptr};
     if (!argv)
         argv = none;
-    // Keep the sender's guard so a slot that destroys the sender stops the walk.
-    std::shared_ptr<ZObjectGuardRecord> guard = zObjectGuardRecord(sender);
+    // A slot that destroys the sender stops the walk: the sender marks this frame.
+    EmitFrame frame{sender, tEmitTop, false};
+    tEmitTop = &frame;
+    struct Pop {
+        EmitFrame &f;
+        ~Pop() { tEmitTop = f.outer; }
+    } pop{frame};
     // The list is looked up again after every slot: a slot may connect to another
     // signal of the sender, which can move the lists.
     const std::size_t count = list->nodes.size();
     ++list->emitting;
+    ++conns->emitting;
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<ConnectionNode> node = list->nodes[i];
-        if (!node->alive)
+        // A record unlinked meanwhile is null; one moved is found at its new place.
+        // Nothing of it is read after it ran: its owner may have ended it.
+        if (ZSignalRecord *r = list->nodes[i])
+            r->notify(r, argv);
+        else
             continue;
-        if (node->context && !node->context->object) {
-            node->alive = false;
-            list->dirty = true;
-            continue;
-        }
-        // A slot that disconnects itself while it runs stays until the node goes:
-        // `node` holds it.
-        node->slot(argv);
-        if (!guard->object)
+        if (frame.senderGone)
             return;  // the sender is gone, and its lists with it
         list = conns->find(signal);
     }
     --list->emitting;
+    --conns->emitting;
     ZObject::Connections::compact(*list);
 }
 
@@ -320,12 +502,31 @@ ZObject::~ZObject()
     if (m_guard)
         m_guard->object = nullptr;
     if (m_connections) {
+        if (m_connections->emitting > 0)
+            for (EmitFrame *f = tEmitTop; f; f = f->outer)
+                if (f->sender == this)
+                    f->senderGone = true;
+        // Records are left unlinked; the connections end, and their nodes go once
+        // every list has been seen.
+        std::vector<std::shared_ptr<ConnectionNode>> ended;
         for (auto &l : m_connections->bySignal)
-            for (auto &n : l.nodes)
-                n->alive = false;
-        for (auto &w : m_connections->asContext)
-            if (auto n = w.lock())
-                n->alive = false;
+            for (ZSignalRecord *r : l.nodes) {
+                if (!r)
+                    continue;
+                r->sender = nullptr;
+                if (Connections::isConnection(r)) {
+                    auto *n = static_cast<ConnectionNode *>(r->owner);
+                    n->alive = false;
+                    ended.push_back(std::move(n->self));
+                }
+            }
+        if (m_connections->asContext)
+            for (auto &w : m_connections->asContext->nodes)
+                if (auto n = w.lock()) {
+                    n->alive = false;
+                    Connections::remove(&n->record, false);
+                    n->self.reset();
+                }
     }
 }
 

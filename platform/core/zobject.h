@@ -72,6 +72,19 @@ private:
 // Receives the emitted argument pointers (argv[0] is unused, argv[1..] the arguments).
 using ZSlotFunction = std::function<void(ZVariant **argv)>;
 
+// A dependency record: a light link from one signal of a sender to a plain function,
+// in storage its owner keeps (the engine keeps a binding's records in one block).
+// It runs among the sender's connections in the order it was linked. The owner
+// unlinks it before the storage goes; a sender that is destroyed first leaves
+// `sender` null. Linking, unlinking and moving a record are constant time.
+struct ZSignalRecord {
+    void (*notify)(ZSignalRecord *record, ZVariant **argv) = nullptr;
+    void *owner = nullptr;
+    ZObject *sender = nullptr;  // null: not linked
+    int signal = -1;
+    unsigned slot = 0;  // its place in the sender's list, kept by the sender
+};
+
 class ZObject {
 public:
     static const ZMetaObject staticMetaObject;
@@ -116,6 +129,14 @@ public:
     static ZConnection connect(const ZObject *sender, std::string_view signalName, const ZObject *context,
                                ZSlotFunction slot);
     static bool disconnect(const ZConnection &connection);
+    // Links a record (its `notify` and `owner` set) to a signal of `sender`, as
+    // connect() would connect it; false, and the record left unlinked, where connect()
+    // would fail.
+    static bool link(ZSignalRecord *record, ZObject *sender, int signalIndex);
+    // Ends a record's link (nothing when it is not linked).
+    static void unlink(ZSignalRecord *record);
+    // Moves a record to new storage, keeping its link and its place.
+    static void relink(ZSignalRecord *from, ZSignalRecord *to);
     // Number of live connections of one signal (for tests and diagnostics).
     int receivers(int signalIndex) const;
     bool hasConnections(int signalIndex) const;

@@ -83,9 +83,10 @@ Binding::~Binding()
 
 void Binding::disconnectAll()
 {
-    for (auto &d : deps)
-        ZObject::disconnect(d.connection);
-    deps.clear();
+    for (unsigned i = 0; i < depCount; ++i)
+        ZObject::unlink(&deps[i]);
+    deps.reset();
+    depCount = 0;
 }
 
 std::string Binding::propertyName() const
@@ -94,58 +95,92 @@ std::string Binding::propertyName() const
         return std::string();
     ZMetaProperty p = target->metaObject()->property(property);
     std::string n = p.name() ? p.name() : "";
-    if (!valueMember.empty())
-        n += "." + valueMember;
+    if (!valueMember().empty())
+        n += "." + valueMember();
     return n;
 }
 
-void Binding::setDependencies(std::vector<std::pair<ZObject *, int>> &captured)
+BindingDecl *bindingDecl(DocumentData &doc, const zml::Script *script,
+                               const ZZmlPrivate::CompiledBindingEntry *compiled, const std::string &valueMember)
 {
+    std::unique_ptr<BindingDecl> *at = &doc.bindingDecls[script];
+    while (*at && ((*at)->compiled != compiled || (*at)->valueMember != valueMember))
+        at = &(*at)->next;
+    if (!*at) {
+        *at = std::make_unique<BindingDecl>();
+        (*at)->script = script;
+        (*at)->compiled = compiled;
+        (*at)->valueMember = valueMember;
+    }
+    return at->get();
+}
+
+namespace {
+void notifyBinding(ZSignalRecord *record, ZVariant **)
+{
+    static_cast<Binding *>(record->owner)->update();
+}
+
+// One capture buffer per depth of nested updates, reused from run to run.
+CaptureSet &captureBuffer(int depth)
+{
+    static std::vector<std::unique_ptr<CaptureSet>> buffers;
+    if (static_cast<std::size_t>(depth) >= buffers.size())
+        buffers.resize(depth + 1);
+    if (!buffers[depth])
+        buffers[depth] = std::make_unique<CaptureSet>();
+    return *buffers[depth];
+}
+}  // namespace
+
+void Binding::setDependencies(const CaptureSet &captured)
+{
+    const auto &reads = captured.reads;
     // Mostly a run reads what the last one read, in the same order: then the
     // records stay as they are.
-    if (captured.size() == deps.size()) {
+    if (reads.size() == depCount) {
         std::size_t i = 0;
-        while (i < deps.size() && deps[i].sender == captured[i].first && deps[i].signal == captured[i].second &&
-               deps[i].connection.isConnected())
+        while (i < depCount && deps[i].sender == reads[i].sender && deps[i].signal == reads[i].signal)
             ++i;
-        if (i == deps.size())
+        if (i == depCount)
             return;
     }
-    std::vector<Dependency> next;
-    next.reserve(captured.size());
-    for (const auto &c : captured) {
-        bool reused = false;
-        for (auto &d : deps) {
-            if (d.sender == c.first && d.signal == c.second && d.connection.isConnected()) {
-                next.push_back(std::move(d));
-                d.sender = nullptr;
-                reused = true;
-                break;
-            }
-        }
-        if (reused)
-            continue;
-        Dependency d;
-        d.sender = c.first;
-        d.signal = c.second;
-        std::weak_ptr<Binding> self = weak_from_this();
-        d.connection = ZObject::connect(c.first, c.second, target, [self](ZVariant **) {
-            if (auto b = self.lock())
-                b->update();
-        });
-        next.push_back(std::move(d));
+    std::unique_ptr<ZSignalRecord[]> next(reads.empty() ? nullptr : new ZSignalRecord[reads.size()]);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        next[i].notify = &notifyBinding;
+        next[i].owner = this;
     }
-    for (auto &d : deps)
-        if (d.sender)
-            ZObject::disconnect(d.connection);
+    // Records of reads made again keep their link, and their place among the
+    // sender's connections; the new reads are linked in the order they were made.
+    for (unsigned i = 0; i < depCount; ++i) {
+        if (!deps[i].sender)
+            continue;
+        const int at = captured.indexOf(deps[i].sender, deps[i].signal);
+        if (at >= 0)
+            ZObject::relink(&deps[i], &next[at]);
+    }
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        if (!next[i].sender)
+            ZObject::link(&next[i], reads[i].sender, reads[i].signal);
+    for (unsigned i = 0; i < depCount; ++i)
+        ZObject::unlink(&deps[i]);
     deps = std::move(next);
+    depCount = static_cast<unsigned>(reads.size());
 }
 
 void Binding::update()
 {
     if (removed || !target || !doc->engine)
         return;
+    // Kept alive while it runs: the run may remove it.
     std::shared_ptr<Binding> self = shared_from_this();
+    run();
+}
+
+void Binding::run()
+{
+    if (removed || !target || !doc->engine)
+        return;
     if (updating) {
         zmlWarning(target, "Binding loop detected for property \"" + propertyName() + "\"");
         return;
@@ -157,28 +192,30 @@ void Binding::update()
         zmlWarning(target, "Binding chain too deep at property \"" + propertyName() + "\"");
         return;
     }
+    CaptureSet &captured = captureBuffer(depth);
     struct Depth {
         Depth() { ++depth; }
         ~Depth() { --depth; }
     } guard;
     updating = true;
-    std::vector<std::pair<ZObject *, int>> captured;
-    captured.reserve(deps.size());
+    captured.begin();
+    const BindingDecl &d = *decl;
     Scope s;
     s.engine = doc->engine;
     s.doc = doc.get();
     s.context = context.get();
-    s.scopeObject = scope.data();
+    s.scopeObject = scope();
     s.capture = &captured;
     ZVariant value;
     std::string error;
-    bool ok = compiled ? runCompiled(s, *compiled, &value, &error) : evaluateScript(s, *script, &value, &error);
+    bool ok = d.compiled ? runCompiled(s, *d.compiled, &value, &error) : evaluateScript(s, *d.script, &value, &error);
     if (!removed && target)
         setDependencies(captured);
     if (ok && !removed && target)
-        writeProperty(target, property, valueMember, value, WriteSite(doc.get(), script->loc), true, &info);
+        writeProperty(target, property, d.valueMember, value, WriteSite(doc.get(), d.script->loc), true,
+                      &decl->info);
     else if (!ok)
-        warnAt(std::string(), error.empty() ? locationText(doc.get(), script->loc) + ": binding failed" : error);
+        warnAt(std::string(), error.empty() ? locationText(doc.get(), d.script->loc) + ": binding failed" : error);
     updating = false;
 }
 
@@ -189,7 +226,7 @@ bool removeBinding(ZObject *object, int property, const std::string &member)
         return false;
     for (auto it = od->bindings.begin(); it != od->bindings.end(); ++it) {
         Binding &b = **it;
-        if (b.property == property && b.valueMember == member) {
+        if (b.property == property && b.valueMember() == member) {
             b.removed = true;
             b.disconnectAll();
             od->bindings.erase(it);
@@ -205,7 +242,7 @@ const Binding *findBinding(const ZObject *object, int property, const std::strin
     if (!od)
         return nullptr;
     for (const auto &b : od->bindings)
-        if (b->property == property && b->valueMember == member && !b->removed)
+        if (b->property == property && b->valueMember() == member && !b->removed)
             return b.get();
     return nullptr;
 }
@@ -441,7 +478,7 @@ public:
         // First evaluation: in creation order (docs/ZML.md).
         for (std::size_t i = 0; i < m_pending.size(); ++i)
             if (!m_pending[i]->removed)
-                m_pending[i]->update();
+                m_pending[i]->run();
         for (auto &[owner, status] : m_status)
             if (owner)
                 status->componentComplete();
@@ -1082,15 +1119,13 @@ private:
             auto b = std::make_shared<Binding>();
             b->target = tgt.object;
             b->property = tgt.index;
-            b->valueMember = tgt.member;
-            b->script = &s;
+            b->decl = bindingDecl(*l.doc, &s, compiled != doc->compiled.end() ? compiled->second : nullptr, tgt.member);
             b->doc = l.doc;
             b->context = l.ctx;
-            b->scope = obj;
-            if (compiled != doc->compiled.end())
-                b->compiled = compiled->second;
-            if (const PropertyInfo *info = siteInfo(site, tgt.object, prop))
-                b->info = *info;
+            b->setScope(obj);
+            if (!b->decl->info.metaObject)
+                if (const PropertyInfo *info = siteInfo(site, tgt.object, prop))
+                    b->decl->info = *info;
             removeBinding(tgt.object, tgt.index, tgt.member);
             ensureObjectData(tgt.object, m_e.q)->bindings.push_back(b);
             m_pending.push_back(b);
@@ -1487,10 +1522,10 @@ bool ZZmlScriptValue::bindTo(ZObject *target, int property) const
     auto b = std::make_shared<Binding>();
     b->target = target;
     b->property = property;
-    b->script = static_cast<const zml::Script *>(m_script);
+    b->decl = bindingDecl(*m_doc, static_cast<const zml::Script *>(m_script), nullptr, std::string());
     b->doc = m_doc;
     b->context = m_context;
-    b->scope = m_scope;
+    b->setScope(m_scope.data());
     removeBinding(target, property);
     ensureObjectData(target, m_doc->engine)->bindings.push_back(b);
     b->update();
@@ -1515,7 +1550,7 @@ ZZmlBindingHandle zmlTakeBinding(ZObject *object, int property)
     if (!od)
         return h;
     for (auto it = od->bindings.begin(); it != od->bindings.end(); ++it)
-        if ((*it)->property == property && (*it)->valueMember.empty()) {
+        if ((*it)->property == property && (*it)->valueMember().empty()) {
             h.m_binding = *it;
             h.m_target = object;
             h.m_binding->removed = true;
@@ -1532,7 +1567,7 @@ bool zmlRestoreBinding(const ZZmlBindingHandle &handle)
     if (!b || !handle.m_target || !b->doc || !b->doc->engine)
         return false;  // nothing taken, or its object is gone
     ObjectData *od = ensureObjectData(b->target, b->doc->engine);
-    removeBinding(b->target, b->property, b->valueMember);
+    removeBinding(b->target, b->property, b->valueMember());
     b->removed = false;
     od->bindings.push_back(b);
     b->update();

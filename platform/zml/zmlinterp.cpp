@@ -186,13 +186,7 @@ private:
     ZVariant m_returnValue;
     int m_depth = 0;
 
-    void capture(ZObject *o, int sig)
-    {
-        for (const auto &c : *m_s.capture)
-            if (c.first == o && c.second == sig)
-                return;
-        m_s.capture->emplace_back(o, sig);
-    }
+    void capture(ZObject *o, int sig) { recordCapture(m_s.capture, o, sig); }
 
     Status failS(const Expr &e, const std::string &msg)
     {

@@ -141,6 +141,7 @@ struct ResolvedImport {
 };
 
 struct Binding;
+struct BindingDecl;
 
 // An invokable chosen for a call site: cached in the call's node.
 struct MethodChoice {
@@ -245,6 +246,7 @@ struct DocumentData {
     std::deque<MethodChoice> methodCache;  // invokables chosen at call sites
     std::vector<ExprCache> exprCaches;     // by expression slot (sized when the tree is set)
     std::map<int, const ZZmlPrivate::CompiledBindingEntry *> compiled;  // by function index
+    std::unordered_map<const zml::Script *, std::unique_ptr<BindingDecl>> bindingDecls;  // see bindingDecl
     bool fromUnit = false;
     bool bound = false;  // pragma ComponentBehavior: Bound
     // Shapes: merged dynamic meta-objects per (base shape, object)
@@ -304,11 +306,94 @@ ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine);
 // ---------------------------------------------------------------------------
 // Bindings
 
-struct Dependency {
-    ZObject *sender = nullptr;
-    int signal = -1;
-    ZConnection connection;
+// What one run of a binding read: each (sender, change signal) once, in the order
+// of the first read. Repeated reads are caught by a small open hash whose entries
+// count only while they carry the run's mark, so a buffer reused for the next run
+// starts empty without being cleared.
+struct CaptureSet {
+    struct Read {
+        ZObject *sender;
+        int signal;
+    };
+    std::vector<Read> reads;
+
+    void begin()
+    {
+        reads.clear();
+        if (++m_epoch == 0) {  // wrapped: old marks could pass for new ones
+            for (Mark &m : m_marks)
+                m.epoch = 0;
+            m_epoch = 1;
+        }
+    }
+    void add(ZObject *sender, int signal)
+    {
+        if ((reads.size() + 1) * 2 > m_marks.size())
+            grow();
+        const std::size_t mask = m_marks.size() - 1;
+        for (std::size_t h = hash(sender, signal) & mask;; h = (h + 1) & mask) {
+            Mark &m = m_marks[h];
+            if (m.epoch != m_epoch) {
+                m = Mark{sender, signal, m_epoch, static_cast<unsigned>(reads.size())};
+                reads.push_back(Read{sender, signal});
+                return;
+            }
+            if (m.sender == sender && m.signal == signal)
+                return;
+        }
+    }
+    // The place of a read in `reads`, -1 when the run did not make it.
+    int indexOf(const ZObject *sender, int signal) const
+    {
+        if (m_marks.empty())
+            return -1;
+        const std::size_t mask = m_marks.size() - 1;
+        for (std::size_t h = hash(sender, signal) & mask;; h = (h + 1) & mask) {
+            const Mark &m = m_marks[h];
+            if (m.epoch != m_epoch)
+                return -1;
+            if (m.sender == sender && m.signal == signal)
+                return static_cast<int>(m.index);
+        }
+    }
+
+private:
+    struct Mark {
+        const ZObject *sender = nullptr;
+        int signal = -1;
+        unsigned epoch = 0;
+        unsigned index = 0;
+    };
+    std::vector<Mark> m_marks;  // a power of two, at most half full
+    unsigned m_epoch = 1;
+
+    static std::size_t hash(const ZObject *sender, int signal)
+    {
+        std::size_t h = reinterpret_cast<std::uintptr_t>(sender) >> 4;
+        h ^= static_cast<std::size_t>(signal) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 17);
+    }
+    void grow()
+    {
+        std::vector<Mark> old = std::move(m_marks);
+        m_marks.assign(old.empty() ? 16 : old.size() * 2, Mark{});
+        const std::size_t mask = m_marks.size() - 1;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            std::size_t h = hash(reads[i].sender, reads[i].signal) & mask;
+            while (m_marks[h].epoch == m_epoch)
+                h = (h + 1) & mask;
+            m_marks[h] = Mark{reads[i].sender, reads[i].signal, m_epoch, static_cast<unsigned>(i)};
+        }
+    }
 };
+
+// Records that a running binding read a value announced by `signal` of `sender`
+// (the interpreter and compiled bindings both record their reads through this).
+inline void recordCapture(CaptureSet *set, ZObject *sender, int signal)
+{
+    if (set)
+        set->add(sender, signal);
+}
 
 // Where a write comes from, for its warnings; formatted only when one is given.
 struct WriteSite {
@@ -320,26 +405,57 @@ struct WriteSite {
     std::string str() const;
 };
 
+// What every instance of one binding declaration shares, kept once by the document
+// (bindingDecl): the script, its compiled function, the value member and what writes
+// learnt of the property.
+struct BindingDecl {
+    const zml::Script *script = nullptr;
+    const ZZmlPrivate::CompiledBindingEntry *compiled = nullptr;
+    std::string valueMember;  // for value-type groups ("color" of icon.color)
+    PropertyInfo info;
+    std::unique_ptr<BindingDecl> next;  // the same script given to another member
+};
+
 struct Binding : std::enable_shared_from_this<Binding> {
     ZObject *target = nullptr;
-    int property = -1;            // absolute index on the target
-    std::string valueMember;      // for value-type groups ("color" of icon.color)
-    const zml::Script *script = nullptr;
+    int property = -1;  // absolute index on the target
+    // Packed beside the index: there are many bindings.
+    unsigned updating : 1 = false;
+    unsigned removed : 1 = false;
+    unsigned depCount : 30 = 0;
+    BindingDecl *decl = nullptr;  // kept by `doc`
     std::shared_ptr<DocumentData> doc;
     std::shared_ptr<ZZmlContext> context;
-    ZPointer<ZObject> scope;
-    const ZZmlPrivate::CompiledBindingEntry *compiled = nullptr;
-    std::vector<Dependency> deps;
-    bool updating = false;
-    bool removed = false;
-    PropertyInfo info;
+    // The object the script runs for: mostly the target itself, which needs no guard
+    // (the binding ends with its target); another one (the carrier of a group or an
+    // attached object, a script value's scope) is kept guarded.
+    std::unique_ptr<ZPointer<ZObject>> otherScope;
+    std::unique_ptr<ZSignalRecord[]> deps;  // one record per dependency, linked to its sender
 
     ~Binding();
+    const std::string &valueMember() const { return decl->valueMember; }
+    ZObject *scope() const { return otherScope ? otherScope->data() : target; }
+    // Set after the target.
+    void setScope(ZObject *object)
+    {
+        if (object && object == target)
+            otherScope.reset();
+        else
+            otherScope = std::make_unique<ZPointer<ZObject>>(object);
+    }
+    // Runs the binding again (its dependency records call this).
     void update();
+    // The same, for callers that hold the binding themselves.
+    void run();
     void disconnectAll();
-    void setDependencies(std::vector<std::pair<ZObject *, int>> &captured);
+    void setDependencies(const CaptureSet &captured);
     std::string propertyName() const;
 };
+
+// The shared part of the bindings of `script` on a value member (empty: the
+// property itself), made on first use.
+BindingDecl *bindingDecl(DocumentData &doc, const zml::Script *script,
+                               const ZZmlPrivate::CompiledBindingEntry *compiled, const std::string &valueMember);
 
 // Removes the binding on (object, property[, member]) if there is one.
 bool removeBinding(ZObject *object, int property, const std::string &member = std::string());
@@ -358,7 +474,7 @@ struct Scope {
     DocumentData *doc = nullptr;
     ZZmlContext *context = nullptr;
     ZObject *scopeObject = nullptr;
-    std::vector<std::pair<ZObject *, int>> *capture = nullptr;  // dependencies, or null
+    CaptureSet *capture = nullptr;  // dependencies, or null
     const ZMetaMethod *signal = nullptr;  // handlers: the signal whose arguments are locals
     ZVariant **signalArgs = nullptr;
     const char *scriptName = nullptr;  // names the script in messages instead of the document

@@ -225,3 +225,171 @@ TEST(Object, AttachedObjectIsCreatedOncePerAttacheeAndOwnedByIt)
     delete item;
     EXPECT_TRUE(pa.isNull());
 }
+
+// Dependency records: plain links kept by their owner, run among the ordinary
+// connections of a signal in the order both were made.
+namespace {
+struct Probe {
+    ZSignalRecord record;
+    std::vector<int> *calls = nullptr;
+    int id = 0;
+    std::function<void()> then;  // run inside the next notification, once
+};
+void probeNotify(ZSignalRecord *r, ZVariant **)
+{
+    auto *p = static_cast<Probe *>(r->owner);
+    p->calls->push_back(p->id);
+    if (std::function<void()> then = std::move(p->then)) {
+        p->then = nullptr;
+        then();
+    }
+}
+void initProbe(Probe &p, std::vector<int> &calls, int id)
+{
+    p.record.notify = &probeNotify;
+    p.record.owner = &p;
+    p.calls = &calls;
+    p.id = id;
+}
+}  // namespace
+
+TEST(Object, RecordsRunInOrderWithConnectionsAndSurviveChangesDuringEmission)
+{
+    Gadget g;
+    const int sig = g.metaObject()->indexOfSignal("levelChanged");
+    std::vector<int> calls;
+    Probe a, b, c, late;
+    initProbe(a, calls, 1);
+    initProbe(b, calls, 3);
+    initProbe(c, calls, 4);
+    initProbe(late, calls, 9);
+    ZObject::connect(&g, sig, nullptr, [&](ZVariant **) { calls.push_back(0); });
+    ASSERT_TRUE(ZObject::link(&a.record, &g, sig));
+    ZObject::connect(&g, sig, nullptr, [&](ZVariant **) { calls.push_back(2); });
+    ASSERT_TRUE(ZObject::link(&b.record, &g, sig));
+    ASSERT_TRUE(ZObject::link(&c.record, &g, sig));
+    EXPECT_EQ(g.receivers(sig), 5);
+    g.setLevel(1);
+    EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    // During an emission: a record unlinks a later one, links a new one (it waits
+    // for the next emission) and moves itself to new storage (it keeps its place and
+    // its owner).
+    Probe moved;
+    a.then = [&] {
+        ZObject::unlink(&c.record);
+        ZObject::link(&late.record, &g, sig);
+    };
+    b.then = [&] {
+        ZObject::relink(&b.record, &moved.record);
+    };
+    calls.clear();
+    g.setLevel(2);
+    EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(b.record.sender, nullptr);
+    EXPECT_EQ(moved.record.sender, &g);
+    EXPECT_EQ(moved.record.owner, &b);
+    EXPECT_EQ(c.record.sender, nullptr);
+    calls.clear();
+    g.setLevel(3);
+    EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3, 9}));
+
+    // Many links ended one by one (the list is compacted on the way) keep the
+    // places of the others.
+    std::vector<Probe> many(40);
+    for (int i = 0; i < 40; ++i) {
+        initProbe(many[i], calls, 100 + i);
+        ASSERT_TRUE(ZObject::link(&many[i].record, &g, sig));
+    }
+    for (int i = 0; i < 40; ++i)
+        if (i % 4 != 1)
+            ZObject::unlink(&many[i].record);
+    ZObject::unlink(&a.record);
+    calls.clear();
+    g.setLevel(4);
+    std::vector<int> expected{0, 2, 3, 9};
+    for (int i = 1; i < 40; i += 4)
+        expected.push_back(100 + i);
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(g.receivers(sig), static_cast<int>(expected.size()));
+    for (auto &p : many)
+        ZObject::unlink(&p.record);
+    ZObject::unlink(&moved.record);
+    ZObject::unlink(&late.record);
+    EXPECT_EQ(g.receivers(sig), 2);
+}
+
+TEST(Object, SenderDestroyedByARecordStopsTheWalkAndLeavesRecordsUnlinked)
+{
+    auto *g = new Gadget;
+    const int sig = g->metaObject()->indexOfSignal("levelChanged");
+    std::vector<int> calls;
+    Probe first, second;
+    initProbe(first, calls, 1);
+    initProbe(second, calls, 2);
+    first.then = [&] { delete g; };
+    ASSERT_TRUE(ZObject::link(&first.record, g, sig));
+    ASSERT_TRUE(ZObject::link(&second.record, g, sig));
+    int after = 0;
+    ZObject::connect(g, sig, nullptr, [&](ZVariant **) { ++after; });
+    g->setLevel(3);
+    EXPECT_EQ(calls, (std::vector<int>{1}));
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(first.record.sender, nullptr);
+    EXPECT_EQ(second.record.sender, nullptr);
+    ZObject::unlink(&first.record);  // the owner may still end its links: nothing happens
+
+    // A record whose owner goes in its own notification, and a sender on its way
+    // out that refuses new links.
+    auto *h = new Gadget;
+    auto *owned = new Probe;
+    initProbe(*owned, calls, 7);
+    owned->then = [&] {
+        ZObject::unlink(&owned->record);
+        delete owned;
+    };
+    ASSERT_TRUE(ZObject::link(&owned->record, h, sig));
+    calls.clear();
+    h->setLevel(4);
+    EXPECT_EQ(calls, (std::vector<int>{7}));
+    EXPECT_EQ(h->receivers(sig), 0);
+    Probe refused;
+    initProbe(refused, calls, 8);
+    ZObject::connect(h, ZObject::DestroyedSignal, nullptr, [&](ZVariant **) {
+        EXPECT_FALSE(ZObject::link(&refused.record, h, sig));
+    });
+    delete h;
+    EXPECT_EQ(refused.record.sender, nullptr);
+    EXPECT_FALSE(ZObject::link(&refused.record, nullptr, sig));
+    Gadget k;
+    EXPECT_FALSE(ZObject::link(&refused.record, &k, 99)) << "no such signal";
+    EXPECT_FALSE(ZObject::link(&refused.record, &k, k.metaObject()->indexOfMethod("twice(int)"))) << "not a signal";
+}
+
+TEST(Object, EndedConnectionsReleaseTheirSlots)
+{
+    // The slot (and what it holds) goes when the connection ends: by its context,
+    // by a disconnection from inside the slot (after the slot returned), and with
+    // the sender.
+    auto held = std::make_shared<int>(0);
+    auto *sender = new Gadget;
+    const int sig = sender->metaObject()->indexOfSignal("levelChanged");
+    auto *ctx = new ZObject;
+    ZObject::connect(sender, sig, ctx, [held](ZVariant **) { ++*held; });
+    ZConnection self;
+    self = ZObject::connect(sender, sig, nullptr, [held, &self](ZVariant **) {
+        ZObject::disconnect(self);
+        ++*held;  // still alive while it runs
+    });
+    ZObject::connect(sender, sig, nullptr, [held](ZVariant **) { ++*held; });
+    EXPECT_EQ(held.use_count(), 4);
+    delete ctx;
+    EXPECT_EQ(held.use_count(), 3);
+    sender->setLevel(1);
+    EXPECT_EQ(*held, 2);
+    EXPECT_EQ(held.use_count(), 2);
+    EXPECT_FALSE(self.isConnected());
+    EXPECT_EQ(sender->receivers(sig), 1);
+    delete sender;
+    EXPECT_EQ(held.use_count(), 1);
+}

@@ -407,3 +407,96 @@ Item {
     delete root;
     EXPECT_TRUE(warned("root destroyed 1")) << allWarnings();
 }
+
+// A binding's dependency records run among the handlers of a signal in the order
+// both were made; a binding may be replaced inside its own update; repeated reads
+// make one record; records of a destroyed object leave nothing behind.
+TEST_F(ZmlBindings, DependencyRecordsOrderRemovalAndTeardown)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    property int source: 1
+    property int seenByHandler: -1
+    onSourceChanged: seenByHandler = mirror.width
+    Item { id: mirror; width: root.source * 10 }
+    Item {
+        id: replaced
+        width: root.source + 100
+        onWidthChanged: { if (width > 102) width = 7 }
+    }
+    Item {
+        id: early
+        width: root.source + 200
+        onWidthChanged: width = 1
+    }
+    Item { id: dep; width: root.source + root.source * root.source }
+    Item { id: i0; width: 1 }
+    Item { id: i1; width: 2 }
+    Item { id: i2; width: 3 }
+    Item { id: i3; width: 4 }
+    Item { id: i4; width: 5 }
+    Item { id: i5; width: 6 }
+    Item { id: i6; width: 7 }
+    Item { id: i7; width: 8 }
+    Item { id: i8; width: 9 }
+    Item { id: i9; width: 10 }
+    Item {
+        id: sum
+        width: i0.width + i1.width + i2.width + i3.width + i4.width + i5.width + i6.width + i7.width
+               + i8.width + i9.width + i0.width + i9.width + i5.width
+        height: i0.height + i1.height + i2.height + i3.height + i4.height + i5.height + i6.height + i7.height
+                + i8.height + i9.height + i0.x + i1.x + i2.x + i3.x + i4.x + i5.x + i6.x + i7.x + i8.x + i9.x
+    }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    ZObject *mirror = id(root, "mirror"), *replaced = id(root, "replaced"), *early = id(root, "early");
+    const int sourceChanged = root->metaObject()->indexOfSignal("sourceChanged");
+    // The handler, connected when the object was made, runs before the binding that
+    // first read `source` afterwards: it still sees the old value.
+    zmlSetProperty(root, "source", 2);
+    EXPECT_EQ(root->property("seenByHandler"), ZVariant(10));
+    EXPECT_EQ(num(mirror->property("width")), 20);
+    EXPECT_EQ(num(replaced->property("width")), 102);
+    EXPECT_TRUE(zmlHasBinding(replaced, "width"));
+
+    // Replaced inside its own first evaluation and inside a later update.
+    EXPECT_EQ(num(early->property("width")), 1);
+    EXPECT_FALSE(zmlHasBinding(early, "width"));
+    zmlSetProperty(root, "source", 3);
+    EXPECT_EQ(num(replaced->property("width")), 7);
+    EXPECT_FALSE(zmlHasBinding(replaced, "width"));
+    zmlSetProperty(root, "source", 4);
+    EXPECT_EQ(num(replaced->property("width")), 7);
+    EXPECT_EQ(num(early->property("width")), 1);
+
+    // One record per value read, however often it is read; more reads than a small
+    // table holds are told apart too.
+    ZObject *dep = id(root, "dep");
+    EXPECT_EQ(num(dep->property("width")), 20);
+    const int before = root->receivers(sourceChanged);
+    ZObject *sum = id(root, "sum");
+    EXPECT_EQ(num(sum->property("width")), 55 + 1 + 10 + 6);
+    const int widthChanged = sum->metaObject()->indexOfSignal("widthChanged");
+    for (const char *name : {"i0", "i5", "i9", "i3"})
+        EXPECT_EQ(id(root, name)->receivers(widthChanged), 1) << name;
+    zmlSetProperty(id(root, "i5"), "width", 16);
+    EXPECT_EQ(num(sum->property("width")), 55 + 1 + 10 + 16 + 10);
+    zmlSetProperty(id(root, "i8"), "x", 3);
+    EXPECT_EQ(num(sum->property("height")), 3);
+
+    // A destroyed target ends its records; the senders emit on without it.
+    delete dep;
+    EXPECT_EQ(root->receivers(sourceChanged), before - 1);
+    zmlSetProperty(root, "source", 5);
+    EXPECT_EQ(num(mirror->property("width")), 50);
+    // A destroyed sender unlinks the records on it: the binding fails on the next
+    // run (the id is gone), keeps its value and emits into nothing stale.
+    delete id(root, "i5");
+    warnings.clear();
+    zmlSetProperty(id(root, "i0"), "width", 2);
+    EXPECT_TRUE(warned("ReferenceError: i5 is not defined")) << allWarnings();
+    EXPECT_EQ(num(sum->property("width")), 55 + 1 + 10 + 16 + 10);
+}
