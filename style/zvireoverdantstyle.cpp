@@ -1277,7 +1277,12 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
     auto *s = static_cast<ZVireoVerdantStyle *>(object);
     if (!s)
         return;
-    auto arg = [argv](int i) -> ZVariant { return argv && argv[i] ? *argv[i] : ZVariant(); };
+    // Arguments are read where they stand: an invokable runs in every re-run of the
+    // bindings that call it.
+    auto arg = [argv](int i) -> const ZVariant & {
+        static const ZVariant none;
+        return argv && argv[i] ? *argv[i] : none;
+    };
     auto result = [argv](const ZVariant &v) {
         if (argv && argv[0])
             *argv[0] = v;
