@@ -557,6 +557,10 @@ template <ZVireoVerdantStyle::SlotKind K>
 void ZVireoVerdantStyle::applySlot(const ColorSlot &slot)
 {
     m_slots[K] = slot;
+    // Nothing below to pass the value to and no one listening: no signal has an
+    // effect and no handler runs.
+    if (!hasAttachedChildren() && !hasAnyConnections())
+        return;
     WalkFrame self(this);
     propagateSlot<K>(self);
     if (self.alive)
@@ -576,6 +580,8 @@ void ZVireoVerdantStyle::applySlot(SlotKind kind, const ColorSlot &slot)
 void ZVireoVerdantStyle::applyTheme(int theme)
 {
     m_theme = theme;
+    if (!hasAttachedChildren() && !hasAnyConnections())
+        return;
     WalkFrame self(this);
     propagateTheme(self);
     if (self.alive)
@@ -594,35 +600,55 @@ void ZVireoVerdantStyle::forEachChild(const WalkFrame &self, Offer offer)
 {
     // Most style objects are leaves: that is settled here, inline, before the
     // walk with its bookkeeping.
-    if (attachedChildren().empty())
+    if (!hasAttachedChildren())
         return;
     walkChildren(self, offer);
 }
 
+namespace {
+// The snapshots of the walks under way, one after the other: a walk's entries
+// stay at their indices until it ends (nested walks add theirs after them and
+// take them off again), so no walk allocates a list of its own. Entries are read
+// by index, as the vector may move when it grows.
+std::vector<ZVireoAttachedPropertyPropagator *> &walkSnapshots()
+{
+    static std::vector<ZVireoAttachedPropertyPropagator *> v;
+    return v;
+}
+}  // namespace
+
 template <class Offer>
 void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, Offer &offer)
 {
-    std::vector<ZVireoAttachedPropertyPropagator *> children = attachedChildren();
+    std::vector<ZVireoAttachedPropertyPropagator *> &children = walkSnapshots();
+    const std::size_t begin = children.size();
+    appendAttachedChildren(children);
+    const std::size_t end = children.size();
+    struct Release {
+        std::vector<ZVireoAttachedPropertyPropagator *> &list;
+        std::size_t size;
+        ~Release() { list.resize(size); }
+    } release{children, begin};
     std::uint64_t changes = g_treeChanges;
-    for (std::size_t i = 0; i < children.size(); ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         if (g_treeChanges != changes) {
             if (!self.alive)
                 return;
             const std::vector<ZVireoAttachedPropertyPropagator *> now = attachedChildren();
-            for (std::size_t j = i; j < children.size(); ++j)
+            for (std::size_t j = i; j < end; ++j)
                 if (std::find(now.begin(), now.end(), children[j]) == now.end())
                     children[j] = nullptr;
             changes = g_treeChanges;
         }
         // Ask for the next child's memory while this one is handled: a wide tree
         // is walked from cache misses otherwise.
-        if (i + 1 < children.size() && children[i + 1]) {
+        if (i + 1 < end && children[i + 1]) {
             const char *next = reinterpret_cast<const char *>(children[i + 1]);
             for (std::size_t line = 0; line < sizeof(ZVireoVerdantStyle); line += 64)
                 __builtin_prefetch(next + line);
         }
-        if (children[i])
-            offer(static_cast<ZVireoVerdantStyle *>(children[i]));
+        if (ZVireoAttachedPropertyPropagator *child = children[i])
+            offer(static_cast<ZVireoVerdantStyle *>(child));
     }
 }
 
@@ -1251,7 +1277,12 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
     auto *s = static_cast<ZVireoVerdantStyle *>(object);
     if (!s)
         return;
-    auto arg = [argv](int i) -> ZVariant { return argv && argv[i] ? *argv[i] : ZVariant(); };
+    // Arguments are read where they stand: an invokable runs in every re-run of the
+    // bindings that call it.
+    auto arg = [argv](int i) -> const ZVariant & {
+        static const ZVariant none;
+        return argv && argv[i] ? *argv[i] : none;
+    };
     auto result = [argv](const ZVariant &v) {
         if (argv && argv[0])
             *argv[0] = v;

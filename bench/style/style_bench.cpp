@@ -172,7 +172,7 @@ public:
         auto plain = m_times.find("BM_PlainWalk");
         if (style != m_times.end() && plain != m_times.end() && plain->second > 0) {
             char line[96];
-            std::snprintf(line, sizeof line, "pass-down / plain walk: %.2fx (goal: within 3x)\n",
+            std::snprintf(line, sizeof line, "pass-down / plain walk: %.2fx (goal: within 1.5x)\n",
                           style->second / plain->second);
             GetOutputStream() << line << std::flush;
         }

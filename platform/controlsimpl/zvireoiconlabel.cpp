@@ -38,16 +38,6 @@ constexpr ZClassInfoData kInfo[] = {{"ZML.Element", "IconLabel"}};
 // Zu alignment flags (named apart from the item's transform origins).
 enum Align { kAlignLeft = 0x1, kAlignRight = 0x2, kAlignHCenter = 0x4, kAlignTop = 0x20, kAlignBottom = 0x40 };
 
-ZVariant rect(double x, double y, double w, double h)
-{
-    ZVariantMap m;
-    m["x"] = x;
-    m["y"] = y;
-    m["width"] = w;
-    m["height"] = h;
-    return m;
-}
-
 // A finite, non-negative length (a NaN or negative size counts as nothing).
 double length(double v)
 {
@@ -57,6 +47,16 @@ double length(double v)
 
 ZVIREO_META_OBJECT(ZVireoIconLabel, ZVireoItem, kInfo, kEnums, kMethods, kProperties)
 
+ZVariant ZVireoIconLabel::Rect::toVariant() const
+{
+    ZVariantMap m;
+    m["x"] = x;
+    m["y"] = y;
+    m["width"] = width;
+    m["height"] = height;
+    return m;
+}
+
 ZVireoIconLabel::ZVireoIconLabel(ZVireoItem *parent) : ZVireoItem(parent)
 {
     update();
@@ -64,7 +64,11 @@ ZVireoIconLabel::ZVireoIconLabel(ZVireoItem *parent) : ZVireoItem(parent)
 
 void ZVireoIconLabel::setIcon(const ZVireoIcon &icon)
 {
-    if (zvAssign(this, m_icon, icon, IconChanged))
+    // Only whether there is an icon and its size place anything: a new colour (as
+    // a theme switch brings) leaves the layout as it is.
+    const bool placed = m_icon.isEmpty() != icon.isEmpty() || !zvSame(m_icon.width, icon.width) ||
+                        !zvSame(m_icon.height, icon.height);
+    if (zvAssign(this, m_icon, icon, IconChanged) && placed)
         update();
 }
 
@@ -165,22 +169,22 @@ void ZVireoIconLabel::update()
     const int v = m_alignment & (kAlignTop | kAlignBottom);
     const double by = v == kAlignTop ? 0 : v == kAlignBottom ? height() - ch : (height() - ch) / 2;
 
-    ZVariant iconRect = rect(0, 0, 0, 0), textRect = rect(0, 0, 0, 0);
+    Rect iconRect, textRect;
     if (under) {
         const double shownTw = std::min(tw, bw);
         if (icon)
-            iconRect = rect(bx + (bw - iw) / 2, by, iw, ih);
+            iconRect = {bx + (bw - iw) / 2, by, iw, ih};
         if (text)
-            textRect = rect(bx + (bw - shownTw) / 2, by + ih + gap, shownTw, th);
+            textRect = {bx + (bw - shownTw) / 2, by + ih + gap, shownTw, th};
     } else {
         const double shownTw = std::max(0.0, std::min(tw, bw - iw - gap));
         // Leading side first: left to right, or right to left when mirrored.
         const double iconX = m_mirrored ? bx + bw - iw : bx;
         const double textX = m_mirrored ? bx + bw - iw - gap - shownTw : bx + iw + gap;
         if (icon)
-            iconRect = rect(iconX, by + (ch - ih) / 2, iw, ih);
+            iconRect = {iconX, by + (ch - ih) / 2, iw, ih};
         if (text)
-            textRect = rect(textX, by + (ch - th) / 2, shownTw, th);
+            textRect = {textX, by + (ch - th) / 2, shownTw, th};
     }
     if (!(iconRect == m_iconRect) || !(textRect == m_textRect)) {
         m_iconRect = iconRect;

@@ -68,13 +68,20 @@ public:
 
     bool showsIcon() const;
     bool showsText() const;
-    ZVariant iconRect() const { return m_iconRect; }
-    ZVariant textRect() const { return m_textRect; }
+    ZVariant iconRect() const { return m_iconRect.toVariant(); }
+    ZVariant textRect() const { return m_textRect.toVariant(); }
 
 protected:
     void geometryChange(const ZVireoRect &newGeometry, const ZVireoRect &oldGeometry) override;
 
 private:
+    // A laid-out rectangle; read as an {x, y, width, height} map.
+    struct Rect {
+        double x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Rect &) const = default;
+        ZVariant toVariant() const;
+    };
+
     void update();  // the implicit size and the layout
 
     ZVireoIcon m_icon;
@@ -86,5 +93,5 @@ private:
     bool m_mirrored = false;
     int m_alignment = 0x84;  // Zu.AlignCenter
     double m_leftPadding = 0, m_rightPadding = 0;
-    ZVariant m_iconRect, m_textRect;
+    Rect m_iconRect, m_textRect;
 };

@@ -2,6 +2,7 @@
 
 #include "zobject.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -107,9 +108,17 @@ std::vector<std::string> ZMetaMethod::parameterNames() const
     return m_d ? splitList(m_d->parameterNames ? m_d->parameterNames : "") : std::vector<std::string>{};
 }
 
+// Counted in the signature itself: every call through invoke() asks for it.
 int ZMetaMethod::parameterCount() const
 {
-    return static_cast<int>(parameterTypes().size());
+    if (!m_d)
+        return 0;
+    std::string_view s(m_d->signature);
+    auto open = s.find('('), close = s.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1)
+        return 0;
+    const std::string_view list = s.substr(open + 1, close - open - 1);
+    return static_cast<int>(std::count(list.begin(), list.end(), ',')) + 1;
 }
 
 bool ZMetaMethod::invoke(ZObject *object, ZVariant *result, const ZVariantList &args) const

@@ -129,6 +129,17 @@ std::vector<ZVireoAttachedPropertyPropagator *> ZVireoAttachedPropertyPropagator
     return v;
 }
 
+void ZVireoAttachedPropertyPropagator::appendAttachedChildren(std::vector<ZVireoAttachedPropertyPropagator *> &out) const
+{
+    if (m_children.empty == 0) {
+        out.insert(out.end(), m_children.entries.begin(), m_children.entries.end());
+        return;
+    }
+    for (auto *c : m_children.entries)
+        if (c)
+            out.push_back(c);
+}
+
 // The propagators without an attached parent, in link order.
 ZVireoAttachedPropertyPropagator::ChildList &ZVireoAttachedPropertyPropagator::rootList()
 {

@@ -31,6 +31,10 @@ public:
     {
         return m_children.empty == 0 ? m_children.entries : liveChildren();
     }
+    // Whether any attached child is linked, and the children appended to `out` in
+    // link order: what a walk down the tree needs without a list of its own.
+    bool hasAttachedChildren() const { return m_children.entries.size() > m_children.empty; }
+    void appendAttachedChildren(std::vector<ZVireoAttachedPropertyPropagator *> &out) const;
     // The object this propagator is attached to.
     ZObject *attachedObject() const { return parent(); }
 

@@ -195,6 +195,52 @@ IconLabel {
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
 }
 
+// An icon of another colour places nothing anew; one that appears, goes or changes
+// size is laid out at once, its rectangles and implicit size right at the next read.
+TEST_F(ImplTest, IconLabelRelaysOnlyWhatPlacesTheIcon)
+{
+    ZObject *o = create(R"(
+IconLabel {
+    width: 200; height: 40
+    property string n: "x"
+    property real iw: 24
+    property real ih: 24
+    property color c: "red"
+    icon.name: n; icon.width: iw; icon.height: ih; icon.color: c
+    text: "Hello"; font.pixelSize: 10; spacing: 6
+    alignment: Zu.AlignLeft
+    property int layouts: 0
+    onLayoutChanged: layouts = layouts + 1
+}
+)");
+    ASSERT_TRUE(o);
+    const double layouts = num(o, "layouts");
+    run(o, "c = 'blue'");
+    EXPECT_EQ(rgba(o, "icon.color"), 0xFF0000FFu);
+    EXPECT_EQ(num(o, "layouts"), layouts);
+    EXPECT_EQ(num(o, "textRect.x"), 30);
+    struct Step {
+        const char *write;
+        double implicitWidth, textX, iconWidth;
+    };
+    const Step steps[] = {
+        {"iw = 30", 30 + 6 + 30, 36, 30},
+        {"n = ''", 30, 0, 0},
+        {"n = 'y'", 30 + 6 + 30, 36, 30},
+        {"ih = 10", 30 + 6 + 30, 36, 30},
+    };
+    for (const Step &step : steps) {
+        const double before = num(o, "layouts");
+        run(o, step.write);
+        EXPECT_EQ(num(o, "implicitWidth"), step.implicitWidth) << step.write;
+        EXPECT_EQ(num(o, "textRect.x"), step.textX) << step.write;
+        EXPECT_EQ(num(o, "iconRect.width"), step.iconWidth) << step.write;
+        EXPECT_GT(num(o, "layouts"), before) << step.write;
+    }
+    EXPECT_EQ(num(o, "iconRect.height"), 10);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
 TEST_F(ImplTest, IconLabelDisplayEnumerationAndBadValue)
 {
     ZObject *o = create("IconLabel { property bool same: IconLabel.IconOnly === 0 && IconLabel.TextOnly === 1 && "

@@ -179,6 +179,25 @@ TEST(Object, PropertiesMethodsAndEnumsByNameAndIndex)
     EXPECT_EQ(g.zu_metacast(nullptr), nullptr);
 }
 
+// The parameter count, read from the signature without splitting it, agrees with
+// the parameter types.
+TEST(Object, MethodParameterCountFollowsTheSignature)
+{
+    const ZMetaMethodData methods[] = {
+        {"none()", "", "void", ZMethodKind::Method},
+        {"one(int)", "a", "void", ZMethodKind::Method},
+        {"three(int,ZVariant,bool)", "a,b,c", "void", ZMethodKind::Method},
+        {"broken", "", "void", ZMethodKind::Method},
+    };
+    const int counts[] = {0, 1, 3, 0};
+    for (int i = 0; i < 4; ++i) {
+        const ZMetaMethod m(&ZObject::staticMetaObject, i, &methods[i]);
+        EXPECT_EQ(m.parameterCount(), counts[i]) << methods[i].signature;
+        EXPECT_EQ(m.parameterCount(), static_cast<int>(m.parameterTypes().size())) << methods[i].signature;
+    }
+    EXPECT_EQ(ZMetaMethod().parameterCount(), 0);
+}
+
 TEST(Object, DynamicPropertiesAreRealPropertiesWithSignals)
 {
     ZDynamicMetaObject dyn(&Gadget::staticMetaObject, "Gadget_doc",

@@ -187,6 +187,27 @@ TEST(VerdantThemeChange, SystemIsResolvedAtTheWrite)
     ZVireoStylePrivate::setDarkSystemTheme(std::nullopt);
 }
 
+// A leaf style object nobody listens to takes passed values silently; once it has a
+// listener it announces the next change in its place in the order.
+TEST_F(VerdantPropagation, UnheardLeafTakesValuesAndSpeaksOnceHeard)
+{
+    S *quiet = S::attachedStyle(tree.add("quiet", "a"));
+    tree.take();
+    window->setTheme(S::Dark);
+    tree.take();
+    window->setAccent("Teal");
+    EXPECT_EQ(quiet->theme(), S::Dark);
+    EXPECT_EQ(hex(quiet->accentColor()), "FF80CBC4");  // Teal 200, dark
+    EXPECT_EQ(tree.take("accentChanged"), (Log{"a1.accentChanged", "a2.accentChanged", "a.accentChanged",
+                                              "b.accentChanged", "window.accentChanged"}));
+    ZObject::connect(quiet, "accentChanged", nullptr,
+                     [](ZVariant **) { signalLog().push_back("quiet.accentChanged"); });
+    window->setAccent("Red");
+    EXPECT_EQ(hex(quiet->accentColor()), "FFEF9A9A");  // Red 200, dark
+    EXPECT_EQ(tree.take("accentChanged"), (Log{"a1.accentChanged", "a2.accentChanged", "quiet.accentChanged",
+                                              "a.accentChanged", "b.accentChanged", "window.accentChanged"}));
+}
+
 TEST_F(VerdantPropagation, ResetsAtTheRootAndBelow)
 {
     // Root: back to the process-wide accent with its flags.
