@@ -1201,18 +1201,6 @@ private:
     const Scope &m_s;
 };
 
-ZVariant fromNative(int type, void *p)
-{
-    switch (type) {
-    case ZMetaTypeId::Double: return *static_cast<double *>(p);
-    case ZMetaTypeId::Bool: return *static_cast<bool *>(p);
-    case ZMetaTypeId::Int: return *static_cast<int *>(p);
-    case ZMetaTypeId::ZString: return *static_cast<ZString *>(p);
-    case ZMetaTypeId::ZObjectStar: return ZVariant(*static_cast<ZObject **>(p));
-    default: return *static_cast<ZVariant *>(p);
-    }
-}
-
 }  // namespace
 
 bool evaluateScript(const Scope &scope, const zml::Script &script, ZVariant *result, std::string *error)
@@ -1229,41 +1217,64 @@ bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &en
                  std::string *error)
 {
     CompiledContext ctx(scope);
-    union Storage {
-        double d;
-        bool b;
-        int i;
-        ZObject *o;
-    } raw{};
-    ZString str;
-    ZVariant var;
-    void *slot = nullptr;
-    switch (entry.returnType) {
-    case ZMetaTypeId::Double: slot = &raw.d; break;
-    case ZMetaTypeId::Bool: slot = &raw.b; break;
-    case ZMetaTypeId::Int: slot = &raw.i; break;
-    case ZMetaTypeId::ZObjectStar: slot = &raw.o; break;
-    case ZMetaTypeId::ZString: slot = &str; break;
-    case ZMetaTypeId::Void: slot = nullptr; break;
-    default: slot = &var; break;
-    }
-    entry.function(&ctx, slot, nullptr);
-    if (!ctx.error().empty()) {
+    // The function writes its value into a slot of its return type; the error text
+    // is copied out only when there is one.
+    auto call = [&](void *slot) {
+        entry.function(&ctx, slot, nullptr);
+        if (ctx.error().empty())
+            return true;
         if (error)
             *error = ctx.error();
         return false;
+    };
+    auto native = [&](auto value) {
+        if (!call(&value))
+            return false;
+        if (result)
+            *result = value;
+        return true;
+    };
+    switch (entry.returnType) {
+    case ZMetaTypeId::Double: return native(0.0);
+    case ZMetaTypeId::Bool: return native(false);
+    case ZMetaTypeId::Int: return native(0);
+    case ZMetaTypeId::ZObjectStar: {
+        ZObject *o = nullptr;
+        if (!call(&o))
+            return false;
+        if (result)
+            *result = ZVariant(o);
+        return true;
     }
-    if (result) {
-        if (!slot)
+    case ZMetaTypeId::ZString: {
+        ZString str;
+        if (!call(&str))
+            return false;
+        if (result)
+            *result = std::move(str);
+        return true;
+    }
+    case ZMetaTypeId::Void:
+        if (!call(nullptr))
+            return false;
+        if (result)
             *result = ZVariant();
-        else if (entry.returnType == ZMetaTypeId::ZString)
-            *result = str;
-        else if (slot == &var)
+        return true;
+    default:
+        // Straight into an undefined result: a failure leaves it undefined, as it was.
+        if (result && result->isUndefined()) {
+            if (call(result))
+                return true;
+            *result = ZVariant();
+            return false;
+        }
+        ZVariant var;
+        if (!call(&var))
+            return false;
+        if (result)
             *result = std::move(var);
-        else
-            *result = fromNative(entry.returnType, slot);
+        return true;
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------

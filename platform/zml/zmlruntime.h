@@ -52,9 +52,9 @@ inline int scriptRefTypeId()
 // Converts the arguments of a method call to the method's parameter types in place:
 // -1 marks an enumeration parameter (a number is passed as its int), ZVariant takes any
 // value, and an argument that does not convert is passed as it is.
-inline void convertArguments(ZVariantList &args, const std::vector<int> &parameterTypes)
+inline void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &parameterTypes)
 {
-    for (std::size_t i = 0; i < args.size() && i < parameterTypes.size(); ++i) {
+    for (std::size_t i = 0; i < argc && i < parameterTypes.size(); ++i) {
         const int tid = parameterTypes[i];
         if (tid == -1) {
             if (args[i].isNumber())
@@ -68,6 +68,38 @@ inline void convertArguments(ZVariantList &args, const std::vector<int> &paramet
         if (ok)
             args[i] = c;
     }
+}
+inline void convertArguments(ZVariantList &args, const std::vector<int> &parameterTypes)
+{
+    convertArguments(args.data(), args.size(), parameterTypes);
+}
+
+// The arguments of a call: values the caller owns, converted in place.
+struct Args {
+    ZVariant *values = nullptr;
+    std::size_t count = 0;
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    ZVariant &operator[](std::size_t i) const { return values[i]; }
+};
+
+// Calls invokable `method` of `o` (absolute index, chosen for as many parameters as
+// there are arguments) with arguments already converted to its parameter types;
+// they are passed in place, with no copy. False when the call fails.
+inline bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args)
+{
+    constexpr std::size_t kInline = 8;
+    ZVariant *inlineArgv[kInline + 1];
+    std::vector<ZVariant *> heapArgv;
+    ZVariant **argv = inlineArgv;
+    if (args.count > kInline) {
+        heapArgv.resize(args.count + 1);
+        argv = heapArgv.data();
+    }
+    argv[0] = out;
+    for (std::size_t i = 0; i < args.count; ++i)
+        argv[i + 1] = &args.values[i];
+    return ZMetaObject::metacall(o, ZMetaCall::InvokeMetaMethod, method, argv);
 }
 
 inline bool isRef(const ZVariant &v)
@@ -330,10 +362,16 @@ struct PropertySite {
     // The object the index was found for: while it lives, its meta-object stays.
     ZPointer<ZObject> last;
 
-    int indexIn(ZObject *o)
+    // The object seen last is checked inline; any other goes through the shape test.
+    [[gnu::always_inline]] int indexIn(ZObject *o)
     {
         if (o == last.data())
             return index;
+        return indexInOther(o);
+    }
+
+    [[gnu::noinline]] int indexInOther(ZObject *o)
+    {
         const ZMetaObject *m = o->metaObject();
         if (sameShape(m, mo, table, count, super)) {
             if (index < 0 || fixed)
@@ -523,6 +561,7 @@ struct EnumSite {
 struct ScopeCache {
     ZPointer<ZObject> scope;
     ZZmlContext *context = nullptr;
+    bool outermost = false;  // the context has no parent
 };
 
 // Every operation that can fail reports the failure with its location, sets
@@ -569,12 +608,13 @@ public:
         if (owner)
             *owner = nullptr;
         ZObject *sc = scope();
+        // An id kept for this scope object was found in its context, which it keeps.
+        if (sc && s.documentId && s.scope.data() == sc)
+            if (ZObject *o = s.id.data())
+                return ZVariant(o);
         context();
         if (!sc || !m_context)
             return ctx->lookup(s.name);
-        if (s.documentId && s.scope.data() == sc)
-            if (ZObject *o = s.id.data())
-                return ZVariant(o);
         // The binding's context is the one its object was declared in, except for the
         // root of a document used as the type of another document's object: that runs
         // in a context of its own, holding the document's ids and nothing else. With a
@@ -623,6 +663,30 @@ public:
         return notDefined(s, l);
     }
 
+    // name.member: the member of what a bare name gives. An id already found for this
+    // scope object is used as it is, with no value made of it; `base` (when given)
+    // receives the object the name gave, if it gave one.
+    ZVariant nameMember(NameSite &n, PropertySite &m, bool capital, Loc ln, Loc lm, ZObject **base = nullptr)
+    {
+        // An id is kept only for a scope object whose context was found, and an object
+        // keeps its context: the context is not needed to use it.
+        ZObject *sc = scope();
+        if (sc && n.documentId && n.scope.data() == sc)
+            if (ZObject *o = n.id.data()) {
+                if (base)
+                    *base = o;
+                return objectMember(o, m, capital, lm);
+            }
+        ZObject *owner = nullptr;
+        const char *property = nullptr;
+        ZVariant v = name(n, ln, &owner, &property);
+        if (failed)
+            return v;
+        if (base)
+            *base = isObjectValue(v) ? v.toObject() : nullptr;
+        return member(v, m, capital, lm, owner, property);
+    }
+
     // The root of the component instance the binding belongs to.
     ZObject *root()
     {
@@ -636,7 +700,7 @@ public:
     // A property (or attached object) of an object; a missing property reads as
     // undefined. `capital`: the name starts with a capital (an attached type when it
     // is no property).
-    ZVariant objectMember(ZObject *o, PropertySite &s, bool capital, Loc l)
+    [[gnu::always_inline]] ZVariant objectMember(ZObject *o, PropertySite &s, bool capital, Loc l)
     {
         int i = s.indexIn(o);
         if (i >= 0)
@@ -789,7 +853,7 @@ public:
     }
 
     // An invokable of an object, chosen and converted as the interpreter does.
-    ZVariant callMethod(ZObject *o, MethodSite &s, ZVariantList args, Loc l)
+    ZVariant callMethod(ZObject *o, MethodSite &s, Args args, Loc l)
     {
         const ZMetaObject *mo = o->metaObject();
         chooseMethod(s, mo);
@@ -799,15 +863,15 @@ public:
         if (s.state == 2)
             return fail(l, std::string("TypeError: ") + mo->className() + "." + s.name + "() does not take " +
                                std::to_string(args.size()) + " arguments");
-        convertArguments(args, s.parameterTypes);
+        convertArguments(args.values, args.count, s.parameterTypes);
         ZVariant out;
-        if (!mo->method(s.method).invoke(o, &out, args))
+        if (!invokeMethod(o, s.method, &out, args))
             return fail(l, std::string("TypeError: calling ") + mo->className() + "." + s.name + "() failed");
         return out;
     }
 
     // base.name(args) for any base that is not a built-in namespace.
-    ZVariant callOn(const ZVariant &base, MethodSite &s, ZVariantList args, Loc l)
+    ZVariant callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
     {
         const std::string name = s.name;
         if (isRef(base))
@@ -818,7 +882,7 @@ public:
                 return fail(l, "TypeError: Cannot call method '" + name + "' of null");
             if (name == "toString" && o->metaObject()->indexesOfMethodName(name).empty())
                 return ZString(toText(base));
-            return callMethod(o, s, std::move(args), l);
+            return callMethod(o, s, args, l);
         }
         if (name == "toString")
             return ZString(toText(base));
@@ -841,19 +905,19 @@ public:
     }
 
     // name(args): an invokable of the scope object or the root, else a global function.
-    ZVariant callBare(MethodSite &onScope, MethodSite &onRoot, ZVariantList args, Loc l)
+    ZVariant callBare(MethodSite &onScope, MethodSite &onRoot, Args args, Loc l)
     {
         ZObject *sc = scope();
         ZObject *rt = root();
         if (sc) {
             chooseMethod(onScope, sc->metaObject());
             if (onScope.state != 1)
-                return callMethod(sc, onScope, std::move(args), l);
+                return callMethod(sc, onScope, args, l);
         }
         if (rt) {
             chooseMethod(onRoot, rt->metaObject());
             if (onRoot.state != 1)
-                return callMethod(rt, onRoot, std::move(args), l);
+                return callMethod(rt, onRoot, args, l);
         }
         const std::string name = onScope.name;
         double x = args.empty() ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
@@ -901,10 +965,14 @@ private:
 
     // The context the scope object was declared in; "simple" when it is the only one
     // and has no context object.
-    void context()
+    [[gnu::always_inline]] void context()
     {
-        if (m_haveContext)
-            return;
+        if (!m_haveContext)
+            findContext();
+    }
+
+    [[gnu::noinline]] void findContext()
+    {
         m_haveContext = true;
         ZObject *sc = scope();
         if (!sc)
@@ -915,8 +983,10 @@ private:
             m_context = zmlContextOf(sc).get();  // the object keeps it
             m_cache->scope = sc;
             m_cache->context = m_context;
+            m_cache->outermost = m_context && !m_context->parent();
         }
-        m_simple = m_context && !m_context->parent() && !m_context->contextObject();
+        // A context's parent is fixed when it is made; its context object may change.
+        m_simple = m_context && m_cache->outermost && !m_context->contextObject();
     }
 
     const char *m_file;
