@@ -1073,32 +1073,14 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
         choice = static_cast<const MethodChoice *>(cache->data);
     MethodChoice local;
     if (!choice) {
-        std::vector<int> candidates = mo->indexesOfMethodName(name);
-        if (candidates.empty())
+        const int state = zmlcrt::chooseOverload(mo, name, static_cast<int>(args.size()), local.method,
+                                                 local.parameterTypes);
+        if (state == 1)
             return fail(where, "TypeError: Property '" + name + "' of object " + mo->className() + " is not a function");
-        for (int i : candidates) {
-            ZMetaMethod m = mo->method(i);
-            if (m.parameterCount() == static_cast<int>(args.size())) {
-                local.method = i;
-                break;
-            }
-        }
-        if (local.method < 0)
+        if (state == 2)
             return fail(where, "TypeError: " + std::string(mo->className()) + "." + name + "() does not take " +
                                    std::to_string(args.size()) + " arguments");
         local.argc = static_cast<int>(args.size());
-        for (const std::string &type : mo->method(local.method).parameterTypes()) {
-            int tid = ZMetaType::fromName(type);
-            if (tid == ZMetaTypeId::Void) {
-                // An enumeration parameter ("Theme", "Scope::Theme") takes a whole number.
-                std::string_view t = type;
-                if (auto sep = t.rfind("::"); sep != std::string_view::npos)
-                    t = t.substr(sep + 2);
-                tid = mo->indexOfEnumerator(t) >= 0 ? static_cast<int>(MethodChoice::EnumParameter)
-                                                    : static_cast<int>(ZMetaTypeId::ZVariant);
-            }
-            local.parameterTypes.push_back(tid);
-        }
         if (cache) {
             m_s.doc->methodCache.push_back(local);
             cache->kind = 8;
@@ -1111,7 +1093,7 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
     ZVariantList converted = args;
     zmlcrt::convertArguments(converted, choice->parameterTypes);
     out = ZVariant();
-    if (!mo->method(choice->method).invoke(o, &out, converted))
+    if (!zmlcrt::invokeMethod(o, choice->method, &out, zmlcrt::Args{converted.data(), converted.size()}))
         return fail(where, "TypeError: calling " + std::string(mo->className()) + "." + name + "() failed");
     return true;
 }

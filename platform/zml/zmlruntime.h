@@ -470,8 +470,40 @@ inline bool methodNamed(const ZMetaObject *mo, int index, const char *name)
     return std::strncmp(sig, name, n) == 0 && sig[n] == '(';
 }
 
-// The interpreter's choice of an invokable: the first overload taking as many
-// arguments as given, its parameters by meta-type (enumerations take whole numbers).
+// The choice of an invokable by name and argument count: the first overload taking as
+// many arguments as given, its parameters by meta-type (-1 for an enumeration, which
+// takes a whole number). 1: no invokable of the name, 2: none with argc parameters,
+// 3: `method` chosen.
+inline int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &method,
+                          std::vector<int> &parameterTypes)
+{
+    parameterTypes.clear();
+    method = -1;
+    std::vector<int> candidates = mo->indexesOfMethodName(name);
+    if (candidates.empty())
+        return 1;
+    for (int i : candidates)
+        if (mo->method(i).parameterCount() == argc) {
+            method = i;
+            break;
+        }
+    if (method < 0)
+        return 2;
+    for (const std::string &type : mo->method(method).parameterTypes()) {
+        int tid = ZMetaType::fromName(type);
+        if (tid == ZMetaTypeId::Void) {
+            // An enumeration parameter ("Theme", "Scope::Theme") takes a whole number.
+            std::string_view t = type;
+            if (auto sep = t.rfind("::"); sep != std::string_view::npos)
+                t = t.substr(sep + 2);
+            tid = mo->indexOfEnumerator(t) >= 0 ? -1 : static_cast<int>(ZMetaTypeId::ZVariant);
+        }
+        parameterTypes.push_back(tid);
+    }
+    return 3;
+}
+
+// The choice for a use site, made again when the meta-object is another.
 inline void chooseMethod(MethodSite &s, const ZMetaObject *mo)
 {
     if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
@@ -481,33 +513,7 @@ inline void chooseMethod(MethodSite &s, const ZMetaObject *mo)
     s.table = mo->m_methods;
     s.count = mo->m_methodCount;
     s.super = mo->m_superClass;
-    s.parameterTypes.clear();
-    s.method = -1;
-    std::vector<int> candidates = mo->indexesOfMethodName(s.name);
-    if (candidates.empty()) {
-        s.state = 1;
-        return;
-    }
-    for (int i : candidates)
-        if (mo->method(i).parameterCount() == s.argc) {
-            s.method = i;
-            break;
-        }
-    if (s.method < 0) {
-        s.state = 2;
-        return;
-    }
-    s.state = 3;
-    for (const std::string &type : mo->method(s.method).parameterTypes()) {
-        int tid = ZMetaType::fromName(type);
-        if (tid == ZMetaTypeId::Void) {
-            std::string_view t = type;
-            if (auto sep = t.rfind("::"); sep != std::string_view::npos)
-                t = t.substr(sep + 2);
-            tid = mo->indexOfEnumerator(t) >= 0 ? -1 : static_cast<int>(ZMetaTypeId::ZVariant);
-        }
-        s.parameterTypes.push_back(tid);
-    }
+    s.state = chooseOverload(mo, s.name, s.argc, s.method, s.parameterTypes);
 }
 
 // ---------------------------------------------------------------------------
