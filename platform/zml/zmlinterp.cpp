@@ -391,10 +391,7 @@ private:
     {
         switch (op) {
         case Op::Add: {
-            bool textual = isString(a) || isString(b) || isUrl(a) || isUrl(b) || a.holds<ZColor>() ||
-                           b.holds<ZColor>() || isObjectValue(a) || isObjectValue(b) || a.holds<std::shared_ptr<ZVariantList>>() ||
-                           b.holds<std::shared_ptr<ZVariantList>>();
-            if (textual)
+            if (zmlcrt::addsAsText(a, b))
                 out = ZString(toText(a) + toText(b));
             else
                 out = toNumber(a) + toNumber(b);
@@ -443,33 +440,8 @@ private:
             }
             return objectMember(e, o, name, out) ? Status::Ok : Status::Fail;
         }
-        if (name == "length") {
-            if (isString(base)) {
-                out = static_cast<int>(ZText::length(base.get<ZString>()->view()));
-                return Status::Ok;
-            }
-            if (auto l = base.get<std::shared_ptr<ZVariantList>>()) {
-                out = static_cast<int>((*l)->size());
-                return Status::Ok;
-            }
-        }
-        if (auto m = base.get<std::shared_ptr<ZVariantMap>>()) {
-            auto it = (*m)->find(name);
-            out = it == (*m)->end() ? ZVariant() : it->second;
+        if (zmlcrt::valueMember(base, name, out))
             return Status::Ok;
-        }
-        if (auto c = base.get<ZColor>()) {
-            if (name == "r") out = static_cast<double>(c->redF());
-            else if (name == "g") out = static_cast<double>(c->greenF());
-            else if (name == "b") out = static_cast<double>(c->blueF());
-            else if (name == "a") out = static_cast<double>(c->alphaF());
-            else if (name == "hslHue") out = static_cast<double>(c->hslHueF());
-            else if (name == "hslSaturation") out = static_cast<double>(c->hslSaturationF());
-            else if (name == "hslLightness") out = static_cast<double>(c->lightnessF());
-            else if (name == "valid") out = c->isValid();
-            else out = ZVariant();
-            return Status::Ok;
-        }
         if (const auto *vt = valueType(base.typeId())) {
             for (int i = 0; i < vt->memberCount; ++i)
                 if (name == vt->members[i].name) {
@@ -529,26 +501,8 @@ private:
     {
         if (base.isNullish())
             return failS(e, std::string("TypeError: Cannot read an index of ") + (base.isNull() ? "null" : "undefined"));
-        if (auto l = base.get<std::shared_ptr<ZVariantList>>()) {
-            double d = toNumber(key);
-            if (d >= 0 && d < static_cast<double>((*l)->size()) && d == std::floor(d))
-                out = (**l)[static_cast<std::size_t>(d)];
-            else
-                out = ZVariant();
+        if (zmlcrt::indexValue(base, key, out))
             return Status::Ok;
-        }
-        if (isString(base) && key.isNumber()) {
-            double d = toNumber(key);
-            const std::string_view s = base.get<ZString>()->view();
-            const std::size_t at = d >= 0 && d < static_cast<double>(s.size()) && d == std::floor(d)
-                                       ? ZText::offset(s, static_cast<std::size_t>(d))
-                                       : s.size();
-            if (at < s.size())
-                out = ZString(s.substr(at, ZText::characterBytes(s, at)));
-            else
-                out = ZVariant();
-            return Status::Ok;
-        }
         return member(e, base, toText(key), out);
     }
 
@@ -719,22 +673,8 @@ private:
 
     bool globalFunction(const Expr &e, const std::string &name, const ZVariantList &args, ZVariant &out)
     {
-        double x = args.empty() ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
-        if (name == "isNaN") out = std::isnan(x);
-        else if (name == "isFinite") out = std::isfinite(x);
-        else if (name == "Number") out = args.empty() ? 0.0 : x;
-        else if (name == "String") out = ZString(args.empty() ? std::string() : toText(args[0]));
-        else if (name == "Boolean") out = !args.empty() && zmlcrt::truthy(args[0]);
-        else if (name == "parseFloat" || name == "parseInt") {
-            std::string s = args.empty() ? std::string() : toText(args[0]);
-            const char *b = s.c_str();
-            while (*b == ' ' || *b == '\t' || *b == '\n')
-                ++b;
-            char *end = nullptr;
-            double d = name == "parseInt" ? static_cast<double>(std::strtoll(b, &end, 10)) : std::strtod(b, &end);
-            out = end == b ? std::numeric_limits<double>::quiet_NaN() : d;
-        } else {
-            ZVariant fn;
+        if (!zmlcrt::globalFunction(name, args.data(), args.size(), out,
+                                    [](const ZVariant &v) { return toText(v); })) {
             // A function held in a name (not supported): name the problem.
             return fail(&e, "TypeError: " + name + " is not a function");
         }

@@ -315,6 +315,107 @@ inline bool numberIsInteger(const ZVariant &v)
     return isNumberValue(v) && std::isfinite(x) && x == std::trunc(x);
 }
 
+// a + b: text when either side is text-like (a text, a URL, a colour, an object or a
+// list), numbers otherwise.
+inline bool addsAsText(const ZVariant &a, const ZVariant &b)
+{
+    return isString(a) || isString(b) || isUrl(a) || isUrl(b) || a.holds<ZColor>() || b.holds<ZColor>() ||
+           isObjectValue(a) || isObjectValue(b) || isList(a) || isList(b);
+}
+
+// The members values of a kind have: the length of a text or a list, the entries of
+// a map, the components of a colour. False when `base` is none of those kinds (or a
+// text or list asked for another member).
+inline bool valueMember(const ZVariant &base, std::string_view name, ZVariant &out)
+{
+    if (name == "length") {
+        if (auto t = base.get<ZString>()) {
+            out = static_cast<int>(ZText::length(t->view()));
+            return true;
+        }
+        if (auto li = base.get<std::shared_ptr<ZVariantList>>()) {
+            out = static_cast<int>((*li)->size());
+            return true;
+        }
+    }
+    if (auto m = base.get<std::shared_ptr<ZVariantMap>>()) {
+        auto it = (*m)->find(std::string(name));
+        out = it == (*m)->end() ? ZVariant() : it->second;
+        return true;
+    }
+    if (auto c = base.get<ZColor>()) {
+        if (name == "r") out = static_cast<double>(c->redF());
+        else if (name == "g") out = static_cast<double>(c->greenF());
+        else if (name == "b") out = static_cast<double>(c->blueF());
+        else if (name == "a") out = static_cast<double>(c->alphaF());
+        else if (name == "hslHue") out = static_cast<double>(c->hslHueF());
+        else if (name == "hslSaturation") out = static_cast<double>(c->hslSaturationF());
+        else if (name == "hslLightness") out = static_cast<double>(c->lightnessF());
+        else if (name == "valid") out = c->isValid();
+        else out = ZVariant();
+        return true;
+    }
+    return false;
+}
+
+// base[key] for a list, and for a text by a number (a character; undefined out of
+// range). False for any other: the key is then the name of a member.
+inline bool indexValue(const ZVariant &base, const ZVariant &key, ZVariant &out)
+{
+    if (auto li = base.get<std::shared_ptr<ZVariantList>>()) {
+        double d = toNumber(key);
+        if (d >= 0 && d < static_cast<double>((*li)->size()) && d == std::floor(d))
+            out = (**li)[static_cast<std::size_t>(d)];
+        else
+            out = ZVariant();
+        return true;
+    }
+    if (isString(base) && isNumberValue(key)) {
+        double d = toNumber(key);
+        const std::string_view t = base.get<ZString>()->view();
+        const std::size_t at = d >= 0 && d < static_cast<double>(t.size()) && d == std::floor(d)
+                                   ? ZText::offset(t, static_cast<std::size_t>(d))
+                                   : t.size();
+        if (at < t.size())
+            out = ZString(t.substr(at, ZText::characterBytes(t, at)));
+        else
+            out = ZVariant();
+        return true;
+    }
+    return false;
+}
+
+// The global functions isNaN, isFinite, Number, String, Boolean, parseFloat and
+// parseInt over `count` arguments; `text` gives an argument's text form. False for
+// any other name.
+template <class Text>
+inline bool globalFunction(std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out, Text text)
+{
+    double x = count == 0 ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
+    if (name == "isNaN") {
+        out = std::isnan(x);
+    } else if (name == "isFinite") {
+        out = std::isfinite(x);
+    } else if (name == "Number") {
+        out = count == 0 ? 0.0 : x;
+    } else if (name == "String") {
+        out = ZString(count == 0 ? std::string() : text(args[0]));
+    } else if (name == "Boolean") {
+        out = count != 0 && truthy(args[0]);
+    } else if (name == "parseFloat" || name == "parseInt") {
+        std::string t = count == 0 ? std::string() : text(args[0]);
+        const char *b = t.c_str();
+        while (*b == ' ' || *b == '\t' || *b == '\n')
+            ++b;
+        char *end = nullptr;
+        double d = name == "parseInt" ? static_cast<double>(std::strtoll(b, &end, 10)) : std::strtod(b, &end);
+        out = end == b ? std::numeric_limits<double>::quiet_NaN() : d;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Caches of a use site: a property's index or a method's choice by meta-object.
 // They outlive documents, whose dynamic meta-objects (those of objects declaring
@@ -783,27 +884,10 @@ public:
                 return fail(l, std::string("TypeError: Cannot read property '") + name + "' of null");
             return objectMember(o, s, capital, l);
         }
-        if (std::strcmp(name, "length") == 0) {
-            if (auto t = base.get<ZString>())
-                return static_cast<int>(ZText::length(t->view()));
-            if (auto li = base.get<std::shared_ptr<ZVariantList>>())
-                return static_cast<int>((*li)->size());
-        }
-        if (auto m = base.get<std::shared_ptr<ZVariantMap>>()) {
-            auto it = (*m)->find(name);
-            return it == (*m)->end() ? ZVariant() : it->second;
-        }
-        if (auto c = base.get<ZColor>()) {
-            std::string_view n = name;
-            if (n == "r") return static_cast<double>(c->redF());
-            if (n == "g") return static_cast<double>(c->greenF());
-            if (n == "b") return static_cast<double>(c->blueF());
-            if (n == "a") return static_cast<double>(c->alphaF());
-            if (n == "hslHue") return static_cast<double>(c->hslHueF());
-            if (n == "hslSaturation") return static_cast<double>(c->hslSaturationF());
-            if (n == "hslLightness") return static_cast<double>(c->lightnessF());
-            if (n == "valid") return c->isValid();
-            return ZVariant();
+        {
+            ZVariant out;
+            if (valueMember(base, name, out))
+                return out;
         }
         // Any other value read from a property: a value type's member (a font's, an
         // icon group's) is the engine's to read, through that property.
@@ -821,21 +905,10 @@ public:
     {
         if (base.isNullish())
             return fail(l, std::string("TypeError: Cannot read an index of ") + (base.isNull() ? "null" : "undefined"));
-        if (auto li = base.get<std::shared_ptr<ZVariantList>>()) {
-            double d = toNumber(key);
-            if (d >= 0 && d < static_cast<double>((*li)->size()) && d == std::floor(d))
-                return (**li)[static_cast<std::size_t>(d)];
-            return ZVariant();
-        }
-        if (isString(base) && isNumberValue(key)) {
-            double d = toNumber(key);
-            const std::string_view t = base.get<ZString>()->view();
-            const std::size_t at = d >= 0 && d < static_cast<double>(t.size()) && d == std::floor(d)
-                                       ? ZText::offset(t, static_cast<std::size_t>(d))
-                                       : t.size();
-            if (at < t.size())
-                return ZString(t.substr(at, ZText::characterBytes(t, at)));
-            return ZVariant();
+        {
+            ZVariant out;
+            if (indexValue(base, key, out))
+                return out;
         }
         // The key is a number or a name that starts with no capital (the compiler sees
         // to that): a member by its text.
@@ -847,11 +920,7 @@ public:
     // a + b on values: text when either side is text-like, else numbers.
     ZVariant add(const ZVariant &a, const ZVariant &b, Loc l)
     {
-        if (isNumberValue(a) && isNumberValue(b))
-            return toNumber(a) + toNumber(b);
-        bool textual = isString(a) || isString(b) || isUrl(a) || isUrl(b) || a.holds<ZColor>() || b.holds<ZColor>() ||
-                       isObjectValue(a) || isObjectValue(b) || isList(a) || isList(b);
-        if (!textual)
+        if ((isNumberValue(a) && isNumberValue(b)) || !addsAsText(a, b))
             return toNumber(a) + toNumber(b);
         if (isRef(a) || isRef(b))
             return unsupportedReference(l);
@@ -926,28 +995,11 @@ public:
                 return callMethod(rt, onRoot, args, l);
         }
         const std::string name = onScope.name;
-        double x = args.empty() ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
-        if (name == "isNaN")
-            return std::isnan(x);
-        if (name == "isFinite")
-            return std::isfinite(x);
-        if (name == "Number")
-            return args.empty() ? 0.0 : x;
-        if (name == "Boolean")
-            return !args.empty() && args[0].toBool();
-        if (name == "String" || name == "parseFloat" || name == "parseInt") {
-            if (!args.empty() && isRef(args[0]))
-                return unsupportedReference(l);
-            std::string t = args.empty() ? std::string() : toText(args[0]);
-            if (name == "String")
-                return ZString(t);
-            const char *b = t.c_str();
-            while (*b == ' ' || *b == '\t' || *b == '\n')
-                ++b;
-            char *end = nullptr;
-            double d = name == "parseInt" ? static_cast<double>(std::strtoll(b, &end, 10)) : std::strtod(b, &end);
-            return end == b ? std::numeric_limits<double>::quiet_NaN() : d;
-        }
+        if ((name == "String" || name == "parseFloat" || name == "parseInt") && !args.empty() && isRef(args[0]))
+            return unsupportedReference(l);
+        ZVariant out;
+        if (globalFunction(name, args.values, args.count, out, [](const ZVariant &v) { return toText(v); }))
+            return out;
         return fail(l, "TypeError: " + name + " is not a function");
     }
 
