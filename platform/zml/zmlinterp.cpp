@@ -482,6 +482,23 @@ ZVariant Frame::callMethod(ZObject *o, MethodSite &s, Args args, Loc l)
     return out;
 }
 
+int valueMethod(const ZVariant &base, std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out,
+                std::string (*text)(const ZVariant &))
+{
+    if (name == "toString") {
+        out = ZString(text(base));
+        return 0;
+    }
+    if (isString(base) || isUrl(base)) {
+        std::string a0 = count == 0 ? std::string() : text(args[0]);
+        if (textMethod(std::string(name), text(base), a0, out))
+            return 0;
+    }
+    if (isNumberValue(base) && name == "toFixed")
+        return toFixed(toNumber(base), count == 0 ? 0 : static_cast<int>(toNumber(args[0])), out) ? 0 : 2;
+    return 1;
+}
+
 ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
 {
     const std::string name = s.name;
@@ -495,23 +512,14 @@ ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
             return ZString(toText(base));
         return callMethod(o, s, args, l);
     }
-    if (name == "toString")
-        return ZString(toText(base));
-    if (isString(base) || isUrl(base)) {
-        std::string t = toText(base);
-        if (!args.empty() && isRef(args[0]))
-            return unsupportedReference(l);
-        std::string a0 = args.empty() ? std::string() : toText(args[0]);
-        ZVariant out;
-        if (textMethod(name, std::move(t), a0, out))
-            return out;
-    }
-    if (isNumberValue(base) && name == "toFixed") {
-        ZVariant out;
-        if (!zmlcrt::toFixed(toNumber(base), args.empty() ? 0 : static_cast<int>(toNumber(args[0])), out))
-            return fail(l, "RangeError: toFixed() digits out of range");
+    if (name != "toString" && (isString(base) || isUrl(base)) && !args.empty() && isRef(args[0]))
+        return unsupportedReference(l);
+    ZVariant out;
+    const int r = valueMethod(base, name, args.values, args.count, out, [](const ZVariant &v) { return toText(v); });
+    if (r == 0)
         return out;
-    }
+    if (r == 2)
+        return fail(l, "RangeError: toFixed() digits out of range");
     return fail(l, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
 }
 
@@ -1127,20 +1135,12 @@ private:
             }
             return callMethod(o, name, args, out, &e);
         }
-        if (name == "toString") {
-            out = ZString(toText(base));
+        const int r = zmlcrt::valueMethod(base, name, args.data(), args.size(), out,
+                                          [](const ZVariant &v) { return toText(v); });
+        if (r == 0)
             return true;
-        }
-        if (isString(base) || isUrl(base)) {
-            std::string a0 = args.empty() ? std::string() : toText(args[0]);
-            if (zmlcrt::textMethod(name, toText(base), a0, out))
-                return true;
-        }
-        if (base.isNumber() && name == "toFixed") {
-            if (!zmlcrt::toFixed(toNumber(base), args.empty() ? 0 : static_cast<int>(toNumber(args[0])), out))
-                return fail(&e, "RangeError: toFixed() digits out of range");
-            return true;
-        }
+        if (r == 2)
+            return fail(&e, "RangeError: toFixed() digits out of range");
         return fail(&e, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
     }
 

@@ -189,6 +189,12 @@ bool valueMember(const ZVariant &base, std::string_view name, ZVariant &out);
 // range). False for any other: the key is then the name of a member.
 bool indexValue(const ZVariant &base, const ZVariant &key, ZVariant &out);
 
+// The methods of values that are no objects: toString of any value, the text methods
+// of texts and URLs, toFixed of numbers; `text` gives a value's text form. 0: `out`
+// is the result, 1: there is no such method, 2: toFixed's digits are out of range.
+int valueMethod(const ZVariant &base, std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out,
+                std::string (*text)(const ZVariant &));
+
 // The global functions isNaN, isFinite, Number, String, Boolean, parseFloat and
 // parseInt over `count` arguments; `text` gives an argument's text form. False for
 // any other name.
