@@ -345,38 +345,6 @@ int PropertySite::indexInOther(ZObject *o)
     return find(o, m);
 }
 
-int PropertySite::find(ZObject *o, const ZMetaObject *m)
-{
-    mo = m;
-    table = m->m_properties;
-    count = m->m_propertyCount;
-    super = m->m_superClass;
-    offset = m->propertyOffset();
-    fixed = o->dynamicMetaObject() == nullptr;
-    // Dynamic meta-objects share their meta-call function: none above this one
-    // means the classes above are compiled-in.
-    superFixed = true;
-    for (const ZMetaObject *c = m->m_superClass; c && superFixed; c = c->m_superClass)
-        superFixed = c->m_staticMetacall != m->m_staticMetacall;
-    index = m->indexOfProperty(name);
-    last = o;
-#ifdef ZZML_COMPILED_CONTEXT_DEPENDON
-    call = nullptr;
-    if (index >= 0) {
-        ZMetaProperty p = m->property(index);
-        readable = p.isReadable();
-        notify = p.isConstant() ? -1 : p.notifySignalIndex();
-        const ZMetaObject *declaring = m;
-        while (declaring && declaring->propertyOffset() > index)
-            declaring = declaring->m_superClass;
-        if (declaring) {
-            call = declaring->m_staticMetacall;
-            local = index - declaring->propertyOffset();
-        }
-    }
-#endif
-    return index;
-}
 
 ZVariant Frame::fail(Loc l, const std::string &message)
 {
