@@ -1,13 +1,13 @@
 // The value semantics of the script language and the run-time support of compiled
-// bindings, a header library of the engine.
+// bindings: one library of the engine.
 //
-// The interpreter and the C++ units zu-zmlc generates both use it: the number
-// conversions, truthiness, typeof, equality and comparison, the text form, rounding,
+// The interpreter and the C++ units zu-zmlc generates both call it: the number
+// conversions, truthiness, typeof, equality and comparison, the text form, `+` on
+// texts, the members and indexes of texts, lists, maps and colours, rounding,
 // Math.max / min / sign, Number.isNaN / isFinite / isInteger, the colour arguments
-// of Zu.rgba / hsla / lighter / darker, the text methods and toFixed are these
-// functions for both. The rest follows the interpreter's rules (docs/ZML.md,
-// "Expressions"): `+` on text, the members of strings, lists, maps and colours, the
-// other Math built-ins and the way a bare name is resolved.
+// of Zu.rgba / hsla / lighter / darker, the text methods and toFixed, the global
+// functions, and the choice and call of an invokable. The way a bare name is
+// resolved follows the interpreter's rules (docs/ZML.md, "Expressions").
 // Every property read records its dependency through the compiled context, as the
 // interpreter's reads do.
 //
