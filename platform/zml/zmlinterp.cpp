@@ -12,6 +12,547 @@
 #include <cstring>
 #include <limits>
 
+// ---------------------------------------------------------------------------
+// The run-time library (zmlruntime.h): the parts compiled once, here, for the
+// interpreter and for every compiled unit.
+
+namespace zmlcrt {
+
+int scriptRefTypeId()
+{
+    static const int id = ZMetaType::registerType("ZZmlScriptRef");
+    return id;
+}
+
+void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &parameterTypes)
+{
+    for (std::size_t i = 0; i < argc && i < parameterTypes.size(); ++i) {
+        const int tid = parameterTypes[i];
+        if (tid == -1) {
+            if (args[i].isNumber())
+                args[i] = args[i].toInt();
+            continue;
+        }
+        if (tid == ZMetaTypeId::ZVariant || args[i].typeId() == tid)
+            continue;
+        bool ok = false;
+        ZVariant c = args[i].convertedTo(tid, &ok);
+        if (ok)
+            args[i] = c;
+    }
+}
+
+bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args)
+{
+    constexpr std::size_t kInline = 8;
+    ZVariant *inlineArgv[kInline + 1];
+    std::vector<ZVariant *> heapArgv;
+    ZVariant **argv = inlineArgv;
+    if (args.count > kInline) {
+        heapArgv.resize(args.count + 1);
+        argv = heapArgv.data();
+    }
+    argv[0] = out;
+    for (std::size_t i = 0; i < args.count; ++i)
+        argv[i + 1] = &args.values[i];
+    return ZMetaObject::metacall(o, ZMetaCall::InvokeMetaMethod, method, argv);
+}
+
+std::string toText(const ZVariant &v)
+{
+    if (auto c = v.get<ZColor>())
+        return c->isValid() ? c->name() : std::string("#00000000");
+    return v.toString().toStdString();
+}
+
+const char *typeOf(const ZVariant &v)
+{
+    if (v.isUndefined())
+        return "undefined";
+    if (v.holds<bool>())
+        return "boolean";
+    if (isNumberValue(v))
+        return "number";
+    if (isString(v) || isUrl(v))
+        return "string";
+    return "object";
+}
+
+bool strictEquals(const ZVariant &a, const ZVariant &b)
+{
+    if (isNumberValue(a) && isNumberValue(b))
+        return toNumber(a) == toNumber(b);
+    if (a.isUndefined() || b.isUndefined())
+        return a.isUndefined() && b.isUndefined();
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.typeId() != b.typeId())
+        return false;
+    if (isObjectValue(a))
+        return a.toObject() == b.toObject();
+    if (isRef(a))
+        return a.user()->data.get() == b.user()->data.get();
+    return a == b;
+}
+
+bool looseEquals(const ZVariant &a, const ZVariant &b)
+{
+    if (a.isNullish() || b.isNullish())
+        return a.isNullish() && b.isNullish();
+    if (a.typeId() == b.typeId() || (isNumberValue(a) && isNumberValue(b)))
+        return strictEquals(a, b);
+    if (a.holds<ZColor>() && (isString(b) || isUrl(b)))
+        return *a.get<ZColor>() == ZColor::fromString(toText(b));
+    if (b.holds<ZColor>() && (isString(a) || isUrl(a)))
+        return *b.get<ZColor>() == ZColor::fromString(toText(a));
+    if ((isString(a) || isUrl(a)) && (isString(b) || isUrl(b)))
+        return toText(a) == toText(b);
+    if (isObjectValue(a) || isObjectValue(b))
+        return false;
+    return toNumber(a) == toNumber(b);
+}
+
+bool compare(int op, const ZVariant &a, const ZVariant &b)
+{
+    if (isString(a) && isString(b)) {
+        int c = toText(a).compare(toText(b));
+        return op == 0 ? c < 0 : op == 1 ? c > 0 : op == 2 ? c <= 0 : c >= 0;
+    }
+    double x = toNumber(a), y = toNumber(b);
+    return op == 0 ? x < y : op == 1 ? x > y : op == 2 ? x <= y : x >= y;
+}
+
+double jsRound(double x)
+{
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    if (std::fabs(x) >= 4503599627370496.0)  // 2^52: already whole
+        return x;
+    double r = std::floor(x);
+    if (x - r >= 0.5)
+        r += 1;
+    if (r == 0 && x < 0)
+        return -0.0;
+    return r;
+}
+
+ZColor lighterOrDarker(const ZVariant &colour, double f, bool lighter)
+{
+    ZColor c = colour.toColor();
+    if (std::isnan(f))
+        f = lighter ? 1.5 : 2.0;
+    int factor = static_cast<int>(std::lround(std::clamp(f, -1e6, 1e6) * 100));
+    return lighter ? c.lighter(factor) : c.darker(factor);
+}
+
+bool textMethod(const std::string &name, std::string t, const std::string &a0, ZVariant &out)
+{
+    if (name == "toUpperCase" || name == "toLowerCase") {
+        for (char &c : t)
+            c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
+                                                        : std::tolower(static_cast<unsigned char>(c)));
+        out = ZString(t);
+    } else if (name == "startsWith") {
+        out = t.starts_with(a0);
+    } else if (name == "endsWith") {
+        out = t.ends_with(a0);
+    } else if (name == "includes") {
+        out = t.find(a0) != std::string::npos;
+    } else if (name == "indexOf") {
+        auto p = t.find(a0);
+        out = p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(t).substr(0, p)));
+    } else if (name == "trim") {
+        auto b = t.find_first_not_of(" \t\n\r");
+        auto e = t.find_last_not_of(" \t\n\r");
+        out = ZString(b == std::string::npos ? std::string() : t.substr(b, e - b + 1));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool toFixed(double x, int digits, ZVariant &out)
+{
+    if (digits < 0 || digits > 100)
+        return false;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, x);
+    out = ZString(buf);
+    return true;
+}
+
+bool numberIsInteger(const ZVariant &v)
+{
+    double x = toNumber(v);
+    return isNumberValue(v) && std::isfinite(x) && x == std::trunc(x);
+}
+
+bool addsAsText(const ZVariant &a, const ZVariant &b)
+{
+    return isString(a) || isString(b) || isUrl(a) || isUrl(b) || a.holds<ZColor>() || b.holds<ZColor>() ||
+           isObjectValue(a) || isObjectValue(b) || isList(a) || isList(b);
+}
+
+bool valueMember(const ZVariant &base, std::string_view name, ZVariant &out)
+{
+    if (name == "length") {
+        if (auto t = base.get<ZString>()) {
+            out = static_cast<int>(ZText::length(t->view()));
+            return true;
+        }
+        if (auto li = base.get<std::shared_ptr<ZVariantList>>()) {
+            out = static_cast<int>((*li)->size());
+            return true;
+        }
+    }
+    if (auto m = base.get<std::shared_ptr<ZVariantMap>>()) {
+        auto it = (*m)->find(std::string(name));
+        out = it == (*m)->end() ? ZVariant() : it->second;
+        return true;
+    }
+    if (auto c = base.get<ZColor>()) {
+        if (name == "r") out = static_cast<double>(c->redF());
+        else if (name == "g") out = static_cast<double>(c->greenF());
+        else if (name == "b") out = static_cast<double>(c->blueF());
+        else if (name == "a") out = static_cast<double>(c->alphaF());
+        else if (name == "hslHue") out = static_cast<double>(c->hslHueF());
+        else if (name == "hslSaturation") out = static_cast<double>(c->hslSaturationF());
+        else if (name == "hslLightness") out = static_cast<double>(c->lightnessF());
+        else if (name == "valid") out = c->isValid();
+        else out = ZVariant();
+        return true;
+    }
+    return false;
+}
+
+bool indexValue(const ZVariant &base, const ZVariant &key, ZVariant &out)
+{
+    if (auto li = base.get<std::shared_ptr<ZVariantList>>()) {
+        double d = toNumber(key);
+        if (d >= 0 && d < static_cast<double>((*li)->size()) && d == std::floor(d))
+            out = (**li)[static_cast<std::size_t>(d)];
+        else
+            out = ZVariant();
+        return true;
+    }
+    if (isString(base) && isNumberValue(key)) {
+        double d = toNumber(key);
+        const std::string_view t = base.get<ZString>()->view();
+        const std::size_t at = d >= 0 && d < static_cast<double>(t.size()) && d == std::floor(d)
+                                   ? ZText::offset(t, static_cast<std::size_t>(d))
+                                   : t.size();
+        if (at < t.size())
+            out = ZString(t.substr(at, ZText::characterBytes(t, at)));
+        else
+            out = ZVariant();
+        return true;
+    }
+    return false;
+}
+
+bool methodNamed(const ZMetaObject *mo, int index, const char *name)
+{
+    ZMetaMethod m = mo->method(index);
+    const char *sig = m.methodSignature();
+    if (!sig)
+        return false;
+    std::size_t n = std::strlen(name);
+    return std::strncmp(sig, name, n) == 0 && sig[n] == '(';
+}
+
+int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &method,
+                          std::vector<int> &parameterTypes)
+{
+    parameterTypes.clear();
+    method = -1;
+    std::vector<int> candidates = mo->indexesOfMethodName(name);
+    if (candidates.empty())
+        return 1;
+    for (int i : candidates)
+        if (mo->method(i).parameterCount() == argc) {
+            method = i;
+            break;
+        }
+    if (method < 0)
+        return 2;
+    for (const std::string &type : mo->method(method).parameterTypes()) {
+        int tid = ZMetaType::fromName(type);
+        if (tid == ZMetaTypeId::Void) {
+            // An enumeration parameter ("Theme", "Scope::Theme") takes a whole number.
+            std::string_view t = type;
+            if (auto sep = t.rfind("::"); sep != std::string_view::npos)
+                t = t.substr(sep + 2);
+            tid = mo->indexOfEnumerator(t) >= 0 ? -1 : static_cast<int>(ZMetaTypeId::ZVariant);
+        }
+        parameterTypes.push_back(tid);
+    }
+    return 3;
+}
+
+void chooseMethod(MethodSite &s, const ZMetaObject *mo)
+{
+    if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
+        (s.state != 3 || methodNamed(mo, s.method, s.name)))
+        return;
+    s.mo = mo;
+    s.table = mo->m_methods;
+    s.count = mo->m_methodCount;
+    s.super = mo->m_superClass;
+    s.state = chooseOverload(mo, s.name, s.argc, s.method, s.parameterTypes);
+}
+
+bool globalFunction(std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out,
+                           std::string (*text)(const ZVariant &))
+{
+    double x = count == 0 ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
+    if (name == "isNaN") {
+        out = std::isnan(x);
+    } else if (name == "isFinite") {
+        out = std::isfinite(x);
+    } else if (name == "Number") {
+        out = count == 0 ? 0.0 : x;
+    } else if (name == "String") {
+        out = ZString(count == 0 ? std::string() : text(args[0]));
+    } else if (name == "Boolean") {
+        out = count != 0 && truthy(args[0]);
+    } else if (name == "parseFloat" || name == "parseInt") {
+        std::string t = count == 0 ? std::string() : text(args[0]);
+        const char *b = t.c_str();
+        while (*b == ' ' || *b == '\t' || *b == '\n')
+            ++b;
+        char *end = nullptr;
+        double d = name == "parseInt" ? static_cast<double>(std::strtoll(b, &end, 10)) : std::strtod(b, &end);
+        out = end == b ? std::numeric_limits<double>::quiet_NaN() : d;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int PropertySite::indexInOther(ZObject *o)
+{
+    const ZMetaObject *m = o->metaObject();
+    if (sameShape(m, mo, table, count, super)) {
+        if (index < 0 || fixed)
+            return index;
+        if (index >= offset) {
+            if (std::strcmp(m->m_properties[index - offset].name, name) == 0)
+                return index;
+        } else if (superFixed) {
+            return index;
+        }
+    }
+    return find(o, m);
+}
+
+
+ZVariant Frame::fail(Loc l, const std::string &message)
+{
+    if (!failed) {
+        std::string where = m_file;
+        if (l.line)
+            where += ":" + std::to_string(l.line) + ":" + std::to_string(l.column);
+        ctx->setError(where + ": " + message);
+    }
+    failed = true;
+    return ZVariant();
+}
+
+ZVariant Frame::qualifiedAttached(const ZVariant &base, PropertySite &qualifier, AttachedSite &type, Loc lq, Loc lt)
+{
+    ZObject *o = isObjectValue(base) ? base.toObject() : nullptr;
+    if (!o || qualifier.indexIn(o) >= 0) {
+        // Not the qualifier but a value's member: that member's own `.Type`.
+        ZVariant v = member(base, qualifier, true, lq);
+        if (failed)
+            return v;
+        PropertySite s{type.typeName + std::strlen(qualifier.name) + 1};
+        return member(v, s, true, lt);
+    }
+    if (ZObject *a = type.of(ctx, o))
+        return ZVariant(a);
+    return fail(lt, std::string("TypeError: ") + type.typeName + " has no attached properties");
+}
+
+ZObject *Frame::attachedOfScope(AttachedSite &site, const char *member, Loc l)
+{
+    ZObject *sc = scope();
+    if (!sc) {
+        fail(l, std::string("TypeError: ") + site.typeName + "." + member + " needs an object to attach to");
+        return nullptr;
+    }
+    ZObject *a = site.of(ctx, sc);
+    if (!a)
+        fail(l, std::string("TypeError: ") + site.typeName + " has no attached properties (" + site.typeName +
+                    "." + member + ")");
+    return a;
+}
+
+ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner, const char *property)
+{
+    const char *name = s.name;
+    if (base.isNullish())
+        return fail(l, std::string("TypeError: Cannot read property '") + name + "' of " +
+                           (base.isNull() ? "null" : "undefined"));
+    if (isRef(base))
+        return unsupportedReference(l);
+    if (isObjectValue(base)) {
+        ZObject *o = base.toObject();
+        if (!o)
+            return fail(l, std::string("TypeError: Cannot read property '") + name + "' of null");
+        return objectMember(o, s, capital, l);
+    }
+    {
+        ZVariant out;
+        if (valueMember(base, name, out))
+            return out;
+    }
+    // Any other value read from a property: a value type's member (a font's, an
+    // icon group's) is the engine's to read, through that property.
+    if (owner)
+        return zmlProperty(owner, std::string(property) + "." + name);
+    if (base.holds<ZFont>() || base.user())
+        return fail(l, std::string("TypeError: the member '") + name +
+                           "' of this value cannot be read by a compiled binding");
+    return ZVariant();
+}
+
+ZVariant Frame::index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner, const char *property)
+{
+    if (base.isNullish())
+        return fail(l, std::string("TypeError: Cannot read an index of ") + (base.isNull() ? "null" : "undefined"));
+    {
+        ZVariant out;
+        if (indexValue(base, key, out))
+            return out;
+    }
+    // The key is a number or a name that starts with no capital (the compiler sees
+    // to that): a member by its text.
+    std::string name = toText(key);
+    PropertySite s{name.c_str()};
+    return member(base, s, false, l, owner, property);
+}
+
+ZVariant Frame::callMethod(ZObject *o, MethodSite &s, Args args, Loc l)
+{
+    const ZMetaObject *mo = o->metaObject();
+    chooseMethod(s, mo);
+    if (s.state == 1)
+        return fail(l, std::string("TypeError: Property '") + s.name + "' of object " + mo->className() +
+                           " is not a function");
+    if (s.state == 2)
+        return fail(l, std::string("TypeError: ") + mo->className() + "." + s.name + "() does not take " +
+                           std::to_string(args.size()) + " arguments");
+    convertArguments(args.values, args.count, s.parameterTypes);
+    ZVariant out;
+    if (!invokeMethod(o, s.method, &out, args))
+        return fail(l, std::string("TypeError: calling ") + mo->className() + "." + s.name + "() failed");
+    return out;
+}
+
+int valueMethod(const ZVariant &base, std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out,
+                std::string (*text)(const ZVariant &))
+{
+    if (name == "toString") {
+        out = ZString(text(base));
+        return 0;
+    }
+    if (isString(base) || isUrl(base)) {
+        std::string a0 = count == 0 ? std::string() : text(args[0]);
+        if (textMethod(std::string(name), text(base), a0, out))
+            return 0;
+    }
+    if (isNumberValue(base) && name == "toFixed")
+        return toFixed(toNumber(base), count == 0 ? 0 : static_cast<int>(toNumber(args[0])), out) ? 0 : 2;
+    return 1;
+}
+
+ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
+{
+    const std::string name = s.name;
+    if (isRef(base))
+        return unsupportedReference(l);
+    if (isObjectValue(base)) {
+        ZObject *o = base.toObject();
+        if (!o)
+            return fail(l, "TypeError: Cannot call method '" + name + "' of null");
+        if (name == "toString" && o->metaObject()->indexesOfMethodName(name).empty())
+            return ZString(toText(base));
+        return callMethod(o, s, args, l);
+    }
+    if (name != "toString" && (isString(base) || isUrl(base)) && !args.empty() && isRef(args[0]))
+        return unsupportedReference(l);
+    ZVariant out;
+    const int r = valueMethod(base, name, args.values, args.count, out, [](const ZVariant &v) { return toText(v); });
+    if (r == 0)
+        return out;
+    if (r == 2)
+        return fail(l, "RangeError: toFixed() digits out of range");
+    return fail(l, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
+}
+
+ZVariant Frame::callBare(MethodSite &onScope, MethodSite &onRoot, Args args, Loc l)
+{
+    ZObject *sc = scope();
+    ZObject *rt = root();
+    if (sc) {
+        chooseMethod(onScope, sc->metaObject());
+        if (onScope.state != 1)
+            return callMethod(sc, onScope, args, l);
+    }
+    if (rt) {
+        chooseMethod(onRoot, rt->metaObject());
+        if (onRoot.state != 1)
+            return callMethod(rt, onRoot, args, l);
+    }
+    const std::string name = onScope.name;
+    if ((name == "String" || name == "parseFloat" || name == "parseInt") && !args.empty() && isRef(args[0]))
+        return unsupportedReference(l);
+    ZVariant out;
+    if (globalFunction(name, args.values, args.count, out, [](const ZVariant &v) { return toText(v); }))
+        return out;
+    return fail(l, "TypeError: " + name + " is not a function");
+}
+
+ZVariant Frame::notDefined(const NameSite &s, Loc l)
+{
+    return fail(l, std::string("ReferenceError: ") + s.name + " is not defined");
+}
+
+ZVariant Frame::unsupportedReference(Loc l)
+{
+    return fail(l, "TypeError: a type or namespace held in a value cannot be used by a compiled binding");
+}
+
+void Frame::findContext()
+{
+    m_haveContext = true;
+    ZObject *sc = scope();
+    if (!sc)
+        return;
+    if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
+        m_context = m_cache->context;
+    } else {
+        m_context = zmlContextOf(sc).get();  // the object keeps it
+        m_cache->scope = sc;
+        m_cache->context = m_context;
+        m_cache->outermost = m_context && !m_context->parent();
+    }
+    // A context's parent is fixed when it is made; its context object may change.
+    m_simple = m_context && m_cache->outermost && !m_context->contextObject();
+}
+
+ZVariant Frame::addOther(const ZVariant &a, const ZVariant &b, Loc l)
+{
+    if (!addsAsText(a, b))
+        return toNumber(a) + toNumber(b);
+    if (isRef(a) || isRef(b))
+        return unsupportedReference(l);
+    return ZString(toText(a) + toText(b));
+}
+
+}  // namespace zmlcrt
+
 namespace ZZmlInternal {
 
 using zml::Expr;
@@ -22,8 +563,7 @@ using zml::StmtKind;
 
 int scriptRefTypeId()
 {
-    static const int id = ZMetaType::registerType("ZZmlScriptRef");
-    return id;
+    return zmlcrt::scriptRefTypeId();
 }
 
 namespace {
@@ -385,10 +925,7 @@ private:
     {
         switch (op) {
         case Op::Add: {
-            bool textual = isString(a) || isString(b) || isUrl(a) || isUrl(b) || a.holds<ZColor>() ||
-                           b.holds<ZColor>() || isObjectValue(a) || isObjectValue(b) || a.holds<std::shared_ptr<ZVariantList>>() ||
-                           b.holds<std::shared_ptr<ZVariantList>>();
-            if (textual)
+            if (zmlcrt::addsAsText(a, b))
                 out = ZString(toText(a) + toText(b));
             else
                 out = toNumber(a) + toNumber(b);
@@ -437,33 +974,8 @@ private:
             }
             return objectMember(e, o, name, out) ? Status::Ok : Status::Fail;
         }
-        if (name == "length") {
-            if (isString(base)) {
-                out = static_cast<int>(ZText::length(base.get<ZString>()->view()));
-                return Status::Ok;
-            }
-            if (auto l = base.get<std::shared_ptr<ZVariantList>>()) {
-                out = static_cast<int>((*l)->size());
-                return Status::Ok;
-            }
-        }
-        if (auto m = base.get<std::shared_ptr<ZVariantMap>>()) {
-            auto it = (*m)->find(name);
-            out = it == (*m)->end() ? ZVariant() : it->second;
+        if (zmlcrt::valueMember(base, name, out))
             return Status::Ok;
-        }
-        if (auto c = base.get<ZColor>()) {
-            if (name == "r") out = static_cast<double>(c->redF());
-            else if (name == "g") out = static_cast<double>(c->greenF());
-            else if (name == "b") out = static_cast<double>(c->blueF());
-            else if (name == "a") out = static_cast<double>(c->alphaF());
-            else if (name == "hslHue") out = static_cast<double>(c->hslHueF());
-            else if (name == "hslSaturation") out = static_cast<double>(c->hslSaturationF());
-            else if (name == "hslLightness") out = static_cast<double>(c->lightnessF());
-            else if (name == "valid") out = c->isValid();
-            else out = ZVariant();
-            return Status::Ok;
-        }
         if (const auto *vt = valueType(base.typeId())) {
             for (int i = 0; i < vt->memberCount; ++i)
                 if (name == vt->members[i].name) {
@@ -523,26 +1035,8 @@ private:
     {
         if (base.isNullish())
             return failS(e, std::string("TypeError: Cannot read an index of ") + (base.isNull() ? "null" : "undefined"));
-        if (auto l = base.get<std::shared_ptr<ZVariantList>>()) {
-            double d = toNumber(key);
-            if (d >= 0 && d < static_cast<double>((*l)->size()) && d == std::floor(d))
-                out = (**l)[static_cast<std::size_t>(d)];
-            else
-                out = ZVariant();
+        if (zmlcrt::indexValue(base, key, out))
             return Status::Ok;
-        }
-        if (isString(base) && key.isNumber()) {
-            double d = toNumber(key);
-            const std::string_view s = base.get<ZString>()->view();
-            const std::size_t at = d >= 0 && d < static_cast<double>(s.size()) && d == std::floor(d)
-                                       ? ZText::offset(s, static_cast<std::size_t>(d))
-                                       : s.size();
-            if (at < s.size())
-                out = ZString(s.substr(at, ZText::characterBytes(s, at)));
-            else
-                out = ZVariant();
-            return Status::Ok;
-        }
         return member(e, base, toText(key), out);
     }
 
@@ -603,20 +1097,12 @@ private:
             }
             return callMethod(o, name, args, out, &e);
         }
-        if (name == "toString") {
-            out = ZString(toText(base));
+        const int r = zmlcrt::valueMethod(base, name, args.data(), args.size(), out,
+                                          [](const ZVariant &v) { return toText(v); });
+        if (r == 0)
             return true;
-        }
-        if (isString(base) || isUrl(base)) {
-            std::string a0 = args.empty() ? std::string() : toText(args[0]);
-            if (zmlcrt::textMethod(name, toText(base), a0, out))
-                return true;
-        }
-        if (base.isNumber() && name == "toFixed") {
-            if (!zmlcrt::toFixed(toNumber(base), args.empty() ? 0 : static_cast<int>(toNumber(args[0])), out))
-                return fail(&e, "RangeError: toFixed() digits out of range");
-            return true;
-        }
+        if (r == 2)
+            return fail(&e, "RangeError: toFixed() digits out of range");
         return fail(&e, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
     }
 
@@ -713,22 +1199,8 @@ private:
 
     bool globalFunction(const Expr &e, const std::string &name, const ZVariantList &args, ZVariant &out)
     {
-        double x = args.empty() ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
-        if (name == "isNaN") out = std::isnan(x);
-        else if (name == "isFinite") out = std::isfinite(x);
-        else if (name == "Number") out = args.empty() ? 0.0 : x;
-        else if (name == "String") out = ZString(args.empty() ? std::string() : toText(args[0]));
-        else if (name == "Boolean") out = !args.empty() && zmlcrt::truthy(args[0]);
-        else if (name == "parseFloat" || name == "parseInt") {
-            std::string s = args.empty() ? std::string() : toText(args[0]);
-            const char *b = s.c_str();
-            while (*b == ' ' || *b == '\t' || *b == '\n')
-                ++b;
-            char *end = nullptr;
-            double d = name == "parseInt" ? static_cast<double>(std::strtoll(b, &end, 10)) : std::strtod(b, &end);
-            out = end == b ? std::numeric_limits<double>::quiet_NaN() : d;
-        } else {
-            ZVariant fn;
+        if (!zmlcrt::globalFunction(name, args.data(), args.size(), out,
+                                    [](const ZVariant &v) { return toText(v); })) {
             // A function held in a name (not supported): name the problem.
             return fail(&e, "TypeError: " + name + " is not a function");
         }
@@ -1067,32 +1539,14 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
         choice = static_cast<const MethodChoice *>(cache->data);
     MethodChoice local;
     if (!choice) {
-        std::vector<int> candidates = mo->indexesOfMethodName(name);
-        if (candidates.empty())
+        const int state = zmlcrt::chooseOverload(mo, name, static_cast<int>(args.size()), local.method,
+                                                 local.parameterTypes);
+        if (state == 1)
             return fail(where, "TypeError: Property '" + name + "' of object " + mo->className() + " is not a function");
-        for (int i : candidates) {
-            ZMetaMethod m = mo->method(i);
-            if (m.parameterCount() == static_cast<int>(args.size())) {
-                local.method = i;
-                break;
-            }
-        }
-        if (local.method < 0)
+        if (state == 2)
             return fail(where, "TypeError: " + std::string(mo->className()) + "." + name + "() does not take " +
                                    std::to_string(args.size()) + " arguments");
         local.argc = static_cast<int>(args.size());
-        for (const std::string &type : mo->method(local.method).parameterTypes()) {
-            int tid = ZMetaType::fromName(type);
-            if (tid == ZMetaTypeId::Void) {
-                // An enumeration parameter ("Theme", "Scope::Theme") takes a whole number.
-                std::string_view t = type;
-                if (auto sep = t.rfind("::"); sep != std::string_view::npos)
-                    t = t.substr(sep + 2);
-                tid = mo->indexOfEnumerator(t) >= 0 ? static_cast<int>(MethodChoice::EnumParameter)
-                                                    : static_cast<int>(ZMetaTypeId::ZVariant);
-            }
-            local.parameterTypes.push_back(tid);
-        }
         if (cache) {
             m_s.doc->methodCache.push_back(local);
             cache->kind = 8;
@@ -1105,7 +1559,7 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
     ZVariantList converted = args;
     zmlcrt::convertArguments(converted, choice->parameterTypes);
     out = ZVariant();
-    if (!mo->method(choice->method).invoke(o, &out, converted))
+    if (!zmlcrt::invokeMethod(o, choice->method, &out, zmlcrt::Args{converted.data(), converted.size()}))
         return fail(where, "TypeError: calling " + std::string(mo->className()) + "." + name + "() failed");
     return true;
 }
@@ -1195,18 +1649,6 @@ private:
     const Scope &m_s;
 };
 
-ZVariant fromNative(int type, void *p)
-{
-    switch (type) {
-    case ZMetaTypeId::Double: return *static_cast<double *>(p);
-    case ZMetaTypeId::Bool: return *static_cast<bool *>(p);
-    case ZMetaTypeId::Int: return *static_cast<int *>(p);
-    case ZMetaTypeId::ZString: return *static_cast<ZString *>(p);
-    case ZMetaTypeId::ZObjectStar: return ZVariant(*static_cast<ZObject **>(p));
-    default: return *static_cast<ZVariant *>(p);
-    }
-}
-
 }  // namespace
 
 bool evaluateScript(const Scope &scope, const zml::Script &script, ZVariant *result, std::string *error)
@@ -1223,41 +1665,64 @@ bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &en
                  std::string *error)
 {
     CompiledContext ctx(scope);
-    union Storage {
-        double d;
-        bool b;
-        int i;
-        ZObject *o;
-    } raw{};
-    ZString str;
-    ZVariant var;
-    void *slot = nullptr;
-    switch (entry.returnType) {
-    case ZMetaTypeId::Double: slot = &raw.d; break;
-    case ZMetaTypeId::Bool: slot = &raw.b; break;
-    case ZMetaTypeId::Int: slot = &raw.i; break;
-    case ZMetaTypeId::ZObjectStar: slot = &raw.o; break;
-    case ZMetaTypeId::ZString: slot = &str; break;
-    case ZMetaTypeId::Void: slot = nullptr; break;
-    default: slot = &var; break;
-    }
-    entry.function(&ctx, slot, nullptr);
-    if (!ctx.error().empty()) {
+    // The function writes its value into a slot of its return type; the error text
+    // is copied out only when there is one.
+    auto call = [&](void *slot) {
+        entry.function(&ctx, slot, nullptr);
+        if (ctx.error().empty())
+            return true;
         if (error)
             *error = ctx.error();
         return false;
+    };
+    auto native = [&](auto value) {
+        if (!call(&value))
+            return false;
+        if (result)
+            *result = value;
+        return true;
+    };
+    switch (entry.returnType) {
+    case ZMetaTypeId::Double: return native(0.0);
+    case ZMetaTypeId::Bool: return native(false);
+    case ZMetaTypeId::Int: return native(0);
+    case ZMetaTypeId::ZObjectStar: {
+        ZObject *o = nullptr;
+        if (!call(&o))
+            return false;
+        if (result)
+            *result = ZVariant(o);
+        return true;
     }
-    if (result) {
-        if (!slot)
+    case ZMetaTypeId::ZString: {
+        ZString str;
+        if (!call(&str))
+            return false;
+        if (result)
+            *result = std::move(str);
+        return true;
+    }
+    case ZMetaTypeId::Void:
+        if (!call(nullptr))
+            return false;
+        if (result)
             *result = ZVariant();
-        else if (entry.returnType == ZMetaTypeId::ZString)
-            *result = str;
-        else if (slot == &var)
+        return true;
+    default:
+        // Straight into an undefined result: a failure leaves it undefined, as it was.
+        if (result && result->isUndefined()) {
+            if (call(result))
+                return true;
+            *result = ZVariant();
+            return false;
+        }
+        ZVariant var;
+        if (!call(&var))
+            return false;
+        if (result)
             *result = std::move(var);
-        else
-            *result = fromNative(entry.returnType, slot);
+        return true;
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,13 +1,13 @@
 // The value semantics of the script language and the run-time support of compiled
-// bindings, a header library of the engine.
+// bindings: one library of the engine.
 //
-// The interpreter and the C++ units zu-zmlc generates both use it: the number
-// conversions, truthiness, typeof, equality and comparison, the text form, rounding,
+// The interpreter and the C++ units zu-zmlc generates both call it: the number
+// conversions, truthiness, typeof, equality and comparison, the text form, `+` on
+// texts, the members and indexes of texts, lists, maps and colours, rounding,
 // Math.max / min / sign, Number.isNaN / isFinite / isInteger, the colour arguments
-// of Zu.rgba / hsla / lighter / darker, the text methods and toFixed are these
-// functions for both. The rest follows the interpreter's rules (docs/ZML.md,
-// "Expressions"): `+` on text, the members of strings, lists, maps and colours, the
-// other Math built-ins and the way a bare name is resolved.
+// of Zu.rgba / hsla / lighter / darker, the text methods and toFixed, the global
+// functions, and the choice and call of an invokable. The way a bare name is
+// resolved follows the interpreter's rules (docs/ZML.md, "Expressions").
 // Every property read records its dependency through the compiled context, as the
 // interpreter's reads do.
 //
@@ -29,11 +29,15 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Hidden: every library and program that uses the library has its own copy, called
-// directly rather than through the dynamic linker's tables, and inlined freely.
-namespace zmlcrt __attribute__((visibility("hidden"))) {
+// The semantics themselves are compiled once, into the engine's library (their
+// definitions are in zmlinterp.cpp); what stays inline here is the per-call fast
+// path of a use site: its caches' checks, the number conversions and truthiness.
+// Visible by default even where a library hides its own symbols, so that every unit
+// calls the engine's one copy.
+namespace zmlcrt __attribute__((visibility("default"))) {
 
 struct Loc {
     unsigned line;
@@ -43,32 +47,30 @@ struct Loc {
 // ---------------------------------------------------------------------------
 // Values
 
-inline int scriptRefTypeId()
-{
-    static const int id = ZMetaType::registerType("ZZmlScriptRef");
-    return id;
-}
+int scriptRefTypeId();
 
 // Converts the arguments of a method call to the method's parameter types in place:
 // -1 marks an enumeration parameter (a number is passed as its int), ZVariant takes any
 // value, and an argument that does not convert is passed as it is.
+void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &parameterTypes);
 inline void convertArguments(ZVariantList &args, const std::vector<int> &parameterTypes)
 {
-    for (std::size_t i = 0; i < args.size() && i < parameterTypes.size(); ++i) {
-        const int tid = parameterTypes[i];
-        if (tid == -1) {
-            if (args[i].isNumber())
-                args[i] = args[i].toInt();
-            continue;
-        }
-        if (tid == ZMetaTypeId::ZVariant || args[i].typeId() == tid)
-            continue;
-        bool ok = false;
-        ZVariant c = args[i].convertedTo(tid, &ok);
-        if (ok)
-            args[i] = c;
-    }
+    convertArguments(args.data(), args.size(), parameterTypes);
 }
+
+// The arguments of a call: values the caller owns, converted in place.
+struct Args {
+    ZVariant *values = nullptr;
+    std::size_t count = 0;
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    ZVariant &operator[](std::size_t i) const { return values[i]; }
+};
+
+// Calls invokable `method` of `o` (absolute index, chosen for as many parameters as
+// there are arguments) with arguments already converted to its parameter types;
+// they are passed in place, with no copy. False when the call fails.
+bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args);
 
 inline bool isRef(const ZVariant &v)
 {
@@ -109,12 +111,7 @@ inline std::int32_t toInt32(double d)
 }
 
 // The text form (references excluded: callers check them first).
-inline std::string toText(const ZVariant &v)
-{
-    if (auto c = v.get<ZColor>())
-        return c->isValid() ? c->name() : std::string("#00000000");
-    return v.toString().toStdString();
-}
+std::string toText(const ZVariant &v);
 
 inline bool truthy(const ZVariant &v) { return v.toBool(); }
 inline bool truthy(double d) { return d != 0 && !std::isnan(d); }
@@ -122,77 +119,16 @@ inline bool truthy(int i) { return i != 0; }
 inline bool truthy(bool b) { return b; }
 inline bool truthy(const ZString &s) { return !s.isEmpty(); }
 
-inline const char *typeOf(const ZVariant &v)
-{
-    if (v.isUndefined())
-        return "undefined";
-    if (v.holds<bool>())
-        return "boolean";
-    if (isNumberValue(v))
-        return "number";
-    if (isString(v) || isUrl(v))
-        return "string";
-    return "object";
-}
+const char *typeOf(const ZVariant &v);
 
-inline bool strictEquals(const ZVariant &a, const ZVariant &b)
-{
-    if (isNumberValue(a) && isNumberValue(b))
-        return toNumber(a) == toNumber(b);
-    if (a.isUndefined() || b.isUndefined())
-        return a.isUndefined() && b.isUndefined();
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (a.typeId() != b.typeId())
-        return false;
-    if (isObjectValue(a))
-        return a.toObject() == b.toObject();
-    if (isRef(a))
-        return a.user()->data.get() == b.user()->data.get();
-    return a == b;
-}
+bool strictEquals(const ZVariant &a, const ZVariant &b);
 
-inline bool looseEquals(const ZVariant &a, const ZVariant &b)
-{
-    if (a.isNullish() || b.isNullish())
-        return a.isNullish() && b.isNullish();
-    if (a.typeId() == b.typeId() || (isNumberValue(a) && isNumberValue(b)))
-        return strictEquals(a, b);
-    if (a.holds<ZColor>() && (isString(b) || isUrl(b)))
-        return *a.get<ZColor>() == ZColor::fromString(toText(b));
-    if (b.holds<ZColor>() && (isString(a) || isUrl(a)))
-        return *b.get<ZColor>() == ZColor::fromString(toText(a));
-    if ((isString(a) || isUrl(a)) && (isString(b) || isUrl(b)))
-        return toText(a) == toText(b);
-    if (isObjectValue(a) || isObjectValue(b))
-        return false;
-    return toNumber(a) == toNumber(b);
-}
+bool looseEquals(const ZVariant &a, const ZVariant &b);
 
 // < > <= >= : texts by their bytes, anything else as numbers. op: 0 <, 1 >, 2 <=, 3 >=.
-inline bool compare(int op, const ZVariant &a, const ZVariant &b)
-{
-    if (isString(a) && isString(b)) {
-        int c = toText(a).compare(toText(b));
-        return op == 0 ? c < 0 : op == 1 ? c > 0 : op == 2 ? c <= 0 : c >= 0;
-    }
-    double x = toNumber(a), y = toNumber(b);
-    return op == 0 ? x < y : op == 1 ? x > y : op == 2 ? x <= y : x >= y;
-}
+bool compare(int op, const ZVariant &a, const ZVariant &b);
 
-inline double jsRound(double x)
-{
-    if (!std::isfinite(x) || x == 0)
-        return x;
-    if (std::fabs(x) >= 4503599627370496.0)  // 2^52: already whole
-        return x;
-    double r = std::floor(x);
-    if (x - r >= 0.5)
-        r += 1;
-    if (r == 0 && x < 0)
-        return -0.0;
-    return r;
-}
+double jsRound(double x);
 
 // Math.max / Math.min over terms, each converted to a number by `number`: a NaN term
 // gives NaN, +0 beats -0 for max.
@@ -226,62 +162,44 @@ inline double mathSign(double x) { return std::isnan(x) ? x : (x > 0 ? 1.0 : x <
 
 inline float unitFraction(double v) { return static_cast<float>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0)); }
 
-inline ZColor lighterOrDarker(const ZVariant &colour, double f, bool lighter)
-{
-    ZColor c = colour.toColor();
-    if (std::isnan(f))
-        f = lighter ? 1.5 : 2.0;
-    int factor = static_cast<int>(std::lround(std::clamp(f, -1e6, 1e6) * 100));
-    return lighter ? c.lighter(factor) : c.darker(factor);
-}
+ZColor lighterOrDarker(const ZVariant &colour, double f, bool lighter);
 
 // The methods of texts (`t` the text, `a0` the first argument's text): false when
 // `name` is none of them.
-inline bool textMethod(const std::string &name, std::string t, const std::string &a0, ZVariant &out)
-{
-    if (name == "toUpperCase" || name == "toLowerCase") {
-        for (char &c : t)
-            c = static_cast<char>(name == "toUpperCase" ? std::toupper(static_cast<unsigned char>(c))
-                                                        : std::tolower(static_cast<unsigned char>(c)));
-        out = ZString(t);
-    } else if (name == "startsWith") {
-        out = t.starts_with(a0);
-    } else if (name == "endsWith") {
-        out = t.ends_with(a0);
-    } else if (name == "includes") {
-        out = t.find(a0) != std::string::npos;
-    } else if (name == "indexOf") {
-        auto p = t.find(a0);
-        out = p == std::string::npos ? -1 : static_cast<int>(ZText::length(std::string_view(t).substr(0, p)));
-    } else if (name == "trim") {
-        auto b = t.find_first_not_of(" \t\n\r");
-        auto e = t.find_last_not_of(" \t\n\r");
-        out = ZString(b == std::string::npos ? std::string() : t.substr(b, e - b + 1));
-    } else {
-        return false;
-    }
-    return true;
-}
+bool textMethod(const std::string &name, std::string t, const std::string &a0, ZVariant &out);
 
 // number.toFixed(digits); false when the digits are out of range.
-inline bool toFixed(double x, int digits, ZVariant &out)
-{
-    if (digits < 0 || digits > 100)
-        return false;
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, x);
-    out = ZString(buf);
-    return true;
-}
+bool toFixed(double x, int digits, ZVariant &out);
 
 // Number.isNaN / isFinite / isInteger: only numbers qualify.
 inline bool numberIsNaN(const ZVariant &v) { return isNumberValue(v) && std::isnan(toNumber(v)); }
 inline bool numberIsFinite(const ZVariant &v) { return isNumberValue(v) && std::isfinite(toNumber(v)); }
-inline bool numberIsInteger(const ZVariant &v)
-{
-    double x = toNumber(v);
-    return isNumberValue(v) && std::isfinite(x) && x == std::trunc(x);
-}
+bool numberIsInteger(const ZVariant &v);
+
+// a + b: text when either side is text-like (a text, a URL, a colour, an object or a
+// list), numbers otherwise.
+bool addsAsText(const ZVariant &a, const ZVariant &b);
+
+// The members values of a kind have: the length of a text or a list, the entries of
+// a map, the components of a colour. False when `base` is none of those kinds (or a
+// text or list asked for another member).
+bool valueMember(const ZVariant &base, std::string_view name, ZVariant &out);
+
+// base[key] for a list, and for a text by a number (a character; undefined out of
+// range). False for any other: the key is then the name of a member.
+bool indexValue(const ZVariant &base, const ZVariant &key, ZVariant &out);
+
+// The methods of values that are no objects: toString of any value, the text methods
+// of texts and URLs, toFixed of numbers; `text` gives a value's text form. 0: `out`
+// is the result, 1: there is no such method, 2: toFixed's digits are out of range.
+int valueMethod(const ZVariant &base, std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out,
+                std::string (*text)(const ZVariant &));
+
+// The global functions isNaN, isFinite, Number, String, Boolean, parseFloat and
+// parseInt over `count` arguments; `text` gives an argument's text form. False for
+// any other name.
+bool globalFunction(std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out,
+                           std::string (*text)(const ZVariant &));
 
 // ---------------------------------------------------------------------------
 // Caches of a use site: a property's index or a method's choice by meta-object.
@@ -330,23 +248,15 @@ struct PropertySite {
     // The object the index was found for: while it lives, its meta-object stays.
     ZPointer<ZObject> last;
 
-    int indexIn(ZObject *o)
+    // The object seen last is checked inline; any other goes through the shape test.
+    [[gnu::always_inline]] int indexIn(ZObject *o)
     {
         if (o == last.data())
             return index;
-        const ZMetaObject *m = o->metaObject();
-        if (sameShape(m, mo, table, count, super)) {
-            if (index < 0 || fixed)
-                return index;
-            if (index >= offset) {
-                if (std::strcmp(m->m_properties[index - offset].name, name) == 0)
-                    return index;
-            } else if (superFixed) {
-                return index;
-            }
-        }
-        return find(o, m);
+        return indexInOther(o);
     }
+
+    int indexInOther(ZObject *o);
 
     // The property's value, its dependency recorded by the context.
     ZVariant read(ZZmlCompiledContext *ctx, ZObject *o)
@@ -422,55 +332,17 @@ struct MethodSite {
     std::vector<int> parameterTypes;  // meta-types; -1 for enumerations
 };
 
-inline bool methodNamed(const ZMetaObject *mo, int index, const char *name)
-{
-    ZMetaMethod m = mo->method(index);
-    const char *sig = m.methodSignature();
-    if (!sig)
-        return false;
-    std::size_t n = std::strlen(name);
-    return std::strncmp(sig, name, n) == 0 && sig[n] == '(';
-}
+bool methodNamed(const ZMetaObject *mo, int index, const char *name);
 
-// The interpreter's choice of an invokable: the first overload taking as many
-// arguments as given, its parameters by meta-type (enumerations take whole numbers).
-inline void chooseMethod(MethodSite &s, const ZMetaObject *mo)
-{
-    if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
-        (s.state != 3 || methodNamed(mo, s.method, s.name)))
-        return;
-    s.mo = mo;
-    s.table = mo->m_methods;
-    s.count = mo->m_methodCount;
-    s.super = mo->m_superClass;
-    s.parameterTypes.clear();
-    s.method = -1;
-    std::vector<int> candidates = mo->indexesOfMethodName(s.name);
-    if (candidates.empty()) {
-        s.state = 1;
-        return;
-    }
-    for (int i : candidates)
-        if (mo->method(i).parameterCount() == s.argc) {
-            s.method = i;
-            break;
-        }
-    if (s.method < 0) {
-        s.state = 2;
-        return;
-    }
-    s.state = 3;
-    for (const std::string &type : mo->method(s.method).parameterTypes()) {
-        int tid = ZMetaType::fromName(type);
-        if (tid == ZMetaTypeId::Void) {
-            std::string_view t = type;
-            if (auto sep = t.rfind("::"); sep != std::string_view::npos)
-                t = t.substr(sep + 2);
-            tid = mo->indexOfEnumerator(t) >= 0 ? -1 : static_cast<int>(ZMetaTypeId::ZVariant);
-        }
-        s.parameterTypes.push_back(tid);
-    }
-}
+// The choice of an invokable by name and argument count: the first overload taking as
+// many arguments as given, its parameters by meta-type (-1 for an enumeration, which
+// takes a whole number). 1: no invokable of the name, 2: none with argc parameters,
+// 3: `method` chosen.
+int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &method,
+                          std::vector<int> &parameterTypes);
+
+// The choice for a use site, made again when the meta-object is another.
+void chooseMethod(MethodSite &s, const ZMetaObject *mo);
 
 // ---------------------------------------------------------------------------
 // The evaluation of one compiled binding.
@@ -523,6 +395,7 @@ struct EnumSite {
 struct ScopeCache {
     ZPointer<ZObject> scope;
     ZZmlContext *context = nullptr;
+    bool outermost = false;  // the context has no parent
 };
 
 // Every operation that can fail reports the failure with its location, sets
@@ -539,17 +412,7 @@ public:
     bool failed = false;
 
     // Reports a failure at a location, as the interpreter words it.
-    [[gnu::noinline]] ZVariant fail(Loc l, const std::string &message)
-    {
-        if (!failed) {
-            std::string where = m_file;
-            if (l.line)
-                where += ":" + std::to_string(l.line) + ":" + std::to_string(l.column);
-            ctx->setError(where + ": " + message);
-        }
-        failed = true;
-        return ZVariant();
-    }
+    ZVariant fail(Loc l, const std::string &message);
 
     ZObject *scope()
     {
@@ -569,12 +432,13 @@ public:
         if (owner)
             *owner = nullptr;
         ZObject *sc = scope();
+        // An id kept for this scope object was found in its context, which it keeps.
+        if (sc && s.documentId && s.scope.data() == sc)
+            if (ZObject *o = s.id.data())
+                return ZVariant(o);
         context();
         if (!sc || !m_context)
             return ctx->lookup(s.name);
-        if (s.documentId && s.scope.data() == sc)
-            if (ZObject *o = s.id.data())
-                return ZVariant(o);
         // The binding's context is the one its object was declared in, except for the
         // root of a document used as the type of another document's object: that runs
         // in a context of its own, holding the document's ids and nothing else. With a
@@ -623,6 +487,30 @@ public:
         return notDefined(s, l);
     }
 
+    // name.member: the member of what a bare name gives. An id already found for this
+    // scope object is used as it is, with no value made of it; `base` (when given)
+    // receives the object the name gave, if it gave one.
+    ZVariant nameMember(NameSite &n, PropertySite &m, bool capital, Loc ln, Loc lm, ZObject **base = nullptr)
+    {
+        // An id is kept only for a scope object whose context was found, and an object
+        // keeps its context: the context is not needed to use it.
+        ZObject *sc = scope();
+        if (sc && n.documentId && n.scope.data() == sc)
+            if (ZObject *o = n.id.data()) {
+                if (base)
+                    *base = o;
+                return objectMember(o, m, capital, lm);
+            }
+        ZObject *owner = nullptr;
+        const char *property = nullptr;
+        ZVariant v = name(n, ln, &owner, &property);
+        if (failed)
+            return v;
+        if (base)
+            *base = isObjectValue(v) ? v.toObject() : nullptr;
+        return member(v, m, capital, lm, owner, property);
+    }
+
     // The root of the component instance the binding belongs to.
     ZObject *root()
     {
@@ -636,7 +524,7 @@ public:
     // A property (or attached object) of an object; a missing property reads as
     // undefined. `capital`: the name starts with a capital (an attached type when it
     // is no property).
-    ZVariant objectMember(ZObject *o, PropertySite &s, bool capital, Loc l)
+    [[gnu::always_inline]] ZVariant objectMember(ZObject *o, PropertySite &s, bool capital, Loc l)
     {
         int i = s.indexIn(o);
         if (i >= 0)
@@ -651,36 +539,10 @@ public:
 
     // base.Q.Type: with Q an import qualifier, the attached object of the type Q.Type
     // for the object (`parent.T.SplitHandle`).
-    ZVariant qualifiedAttached(const ZVariant &base, PropertySite &qualifier, AttachedSite &type, Loc lq, Loc lt)
-    {
-        ZObject *o = isObjectValue(base) ? base.toObject() : nullptr;
-        if (!o || qualifier.indexIn(o) >= 0) {
-            // Not the qualifier but a value's member: that member's own `.Type`.
-            ZVariant v = member(base, qualifier, true, lq);
-            if (failed)
-                return v;
-            PropertySite s{type.typeName + std::strlen(qualifier.name) + 1};
-            return member(v, s, true, lt);
-        }
-        if (ZObject *a = type.of(ctx, o))
-            return ZVariant(a);
-        return fail(lt, std::string("TypeError: ") + type.typeName + " has no attached properties");
-    }
+    ZVariant qualifiedAttached(const ZVariant &base, PropertySite &qualifier, AttachedSite &type, Loc lq, Loc lt);
 
     // The attached object of a type for the scope object, for `Type.member`.
-    ZObject *attachedOfScope(AttachedSite &site, const char *member, Loc l)
-    {
-        ZObject *sc = scope();
-        if (!sc) {
-            fail(l, std::string("TypeError: ") + site.typeName + "." + member + " needs an object to attach to");
-            return nullptr;
-        }
-        ZObject *a = site.of(ctx, sc);
-        if (!a)
-            fail(l, std::string("TypeError: ") + site.typeName + " has no attached properties (" + site.typeName +
-                        "." + member + ")");
-        return a;
-    }
+    ZObject *attachedOfScope(AttachedSite &site, const char *member, Loc l);
 
     int enumValue(EnumSite &s, Loc l)
     {
@@ -699,193 +561,32 @@ public:
 
     // value.member for any value; `owner`/`property`: where the value was read from.
     ZVariant member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner = nullptr,
-                    const char *property = nullptr)
-    {
-        const char *name = s.name;
-        if (base.isNullish())
-            return fail(l, std::string("TypeError: Cannot read property '") + name + "' of " +
-                               (base.isNull() ? "null" : "undefined"));
-        if (isRef(base))
-            return unsupportedReference(l);
-        if (isObjectValue(base)) {
-            ZObject *o = base.toObject();
-            if (!o)
-                return fail(l, std::string("TypeError: Cannot read property '") + name + "' of null");
-            return objectMember(o, s, capital, l);
-        }
-        if (std::strcmp(name, "length") == 0) {
-            if (auto t = base.get<ZString>())
-                return static_cast<int>(ZText::length(t->view()));
-            if (auto li = base.get<std::shared_ptr<ZVariantList>>())
-                return static_cast<int>((*li)->size());
-        }
-        if (auto m = base.get<std::shared_ptr<ZVariantMap>>()) {
-            auto it = (*m)->find(name);
-            return it == (*m)->end() ? ZVariant() : it->second;
-        }
-        if (auto c = base.get<ZColor>()) {
-            std::string_view n = name;
-            if (n == "r") return static_cast<double>(c->redF());
-            if (n == "g") return static_cast<double>(c->greenF());
-            if (n == "b") return static_cast<double>(c->blueF());
-            if (n == "a") return static_cast<double>(c->alphaF());
-            if (n == "hslHue") return static_cast<double>(c->hslHueF());
-            if (n == "hslSaturation") return static_cast<double>(c->hslSaturationF());
-            if (n == "hslLightness") return static_cast<double>(c->lightnessF());
-            if (n == "valid") return c->isValid();
-            return ZVariant();
-        }
-        // Any other value read from a property: a value type's member (a font's, an
-        // icon group's) is the engine's to read, through that property.
-        if (owner)
-            return zmlProperty(owner, std::string(property) + "." + name);
-        if (base.holds<ZFont>() || base.user())
-            return fail(l, std::string("TypeError: the member '") + name +
-                               "' of this value cannot be read by a compiled binding");
-        return ZVariant();
-    }
+                    const char *property = nullptr);
 
     // base[key], the key a number or a literal name
     ZVariant index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner = nullptr,
-                   const char *property = nullptr)
-    {
-        if (base.isNullish())
-            return fail(l, std::string("TypeError: Cannot read an index of ") + (base.isNull() ? "null" : "undefined"));
-        if (auto li = base.get<std::shared_ptr<ZVariantList>>()) {
-            double d = toNumber(key);
-            if (d >= 0 && d < static_cast<double>((*li)->size()) && d == std::floor(d))
-                return (**li)[static_cast<std::size_t>(d)];
-            return ZVariant();
-        }
-        if (isString(base) && isNumberValue(key)) {
-            double d = toNumber(key);
-            const std::string_view t = base.get<ZString>()->view();
-            const std::size_t at = d >= 0 && d < static_cast<double>(t.size()) && d == std::floor(d)
-                                       ? ZText::offset(t, static_cast<std::size_t>(d))
-                                       : t.size();
-            if (at < t.size())
-                return ZString(t.substr(at, ZText::characterBytes(t, at)));
-            return ZVariant();
-        }
-        // The key is a number or a name that starts with no capital (the compiler sees
-        // to that): a member by its text.
-        std::string name = toText(key);
-        PropertySite s{name.c_str()};
-        return member(base, s, false, l, owner, property);
-    }
+                   const char *property = nullptr);
 
     // a + b on values: text when either side is text-like, else numbers.
     ZVariant add(const ZVariant &a, const ZVariant &b, Loc l)
     {
         if (isNumberValue(a) && isNumberValue(b))
             return toNumber(a) + toNumber(b);
-        bool textual = isString(a) || isString(b) || isUrl(a) || isUrl(b) || a.holds<ZColor>() || b.holds<ZColor>() ||
-                       isObjectValue(a) || isObjectValue(b) || isList(a) || isList(b);
-        if (!textual)
-            return toNumber(a) + toNumber(b);
-        if (isRef(a) || isRef(b))
-            return unsupportedReference(l);
-        return ZString(toText(a) + toText(b));
+        return addOther(a, b, l);
     }
+    ZVariant addOther(const ZVariant &a, const ZVariant &b, Loc l);
 
     // An invokable of an object, chosen and converted as the interpreter does.
-    ZVariant callMethod(ZObject *o, MethodSite &s, ZVariantList args, Loc l)
-    {
-        const ZMetaObject *mo = o->metaObject();
-        chooseMethod(s, mo);
-        if (s.state == 1)
-            return fail(l, std::string("TypeError: Property '") + s.name + "' of object " + mo->className() +
-                               " is not a function");
-        if (s.state == 2)
-            return fail(l, std::string("TypeError: ") + mo->className() + "." + s.name + "() does not take " +
-                               std::to_string(args.size()) + " arguments");
-        convertArguments(args, s.parameterTypes);
-        ZVariant out;
-        if (!mo->method(s.method).invoke(o, &out, args))
-            return fail(l, std::string("TypeError: calling ") + mo->className() + "." + s.name + "() failed");
-        return out;
-    }
+    ZVariant callMethod(ZObject *o, MethodSite &s, Args args, Loc l);
 
     // base.name(args) for any base that is not a built-in namespace.
-    ZVariant callOn(const ZVariant &base, MethodSite &s, ZVariantList args, Loc l)
-    {
-        const std::string name = s.name;
-        if (isRef(base))
-            return unsupportedReference(l);
-        if (isObjectValue(base)) {
-            ZObject *o = base.toObject();
-            if (!o)
-                return fail(l, "TypeError: Cannot call method '" + name + "' of null");
-            if (name == "toString" && o->metaObject()->indexesOfMethodName(name).empty())
-                return ZString(toText(base));
-            return callMethod(o, s, std::move(args), l);
-        }
-        if (name == "toString")
-            return ZString(toText(base));
-        if (isString(base) || isUrl(base)) {
-            std::string t = toText(base);
-            if (!args.empty() && isRef(args[0]))
-                return unsupportedReference(l);
-            std::string a0 = args.empty() ? std::string() : toText(args[0]);
-            ZVariant out;
-            if (textMethod(name, std::move(t), a0, out))
-                return out;
-        }
-        if (isNumberValue(base) && name == "toFixed") {
-            ZVariant out;
-            if (!zmlcrt::toFixed(toNumber(base), args.empty() ? 0 : static_cast<int>(toNumber(args[0])), out))
-                return fail(l, "RangeError: toFixed() digits out of range");
-            return out;
-        }
-        return fail(l, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
-    }
+    ZVariant callOn(const ZVariant &base, MethodSite &s, Args args, Loc l);
 
     // name(args): an invokable of the scope object or the root, else a global function.
-    ZVariant callBare(MethodSite &onScope, MethodSite &onRoot, ZVariantList args, Loc l)
-    {
-        ZObject *sc = scope();
-        ZObject *rt = root();
-        if (sc) {
-            chooseMethod(onScope, sc->metaObject());
-            if (onScope.state != 1)
-                return callMethod(sc, onScope, std::move(args), l);
-        }
-        if (rt) {
-            chooseMethod(onRoot, rt->metaObject());
-            if (onRoot.state != 1)
-                return callMethod(rt, onRoot, std::move(args), l);
-        }
-        const std::string name = onScope.name;
-        double x = args.empty() ? std::numeric_limits<double>::quiet_NaN() : toNumber(args[0]);
-        if (name == "isNaN")
-            return std::isnan(x);
-        if (name == "isFinite")
-            return std::isfinite(x);
-        if (name == "Number")
-            return args.empty() ? 0.0 : x;
-        if (name == "Boolean")
-            return !args.empty() && args[0].toBool();
-        if (name == "String" || name == "parseFloat" || name == "parseInt") {
-            if (!args.empty() && isRef(args[0]))
-                return unsupportedReference(l);
-            std::string t = args.empty() ? std::string() : toText(args[0]);
-            if (name == "String")
-                return ZString(t);
-            const char *b = t.c_str();
-            while (*b == ' ' || *b == '\t' || *b == '\n')
-                ++b;
-            char *end = nullptr;
-            double d = name == "parseInt" ? static_cast<double>(std::strtoll(b, &end, 10)) : std::strtod(b, &end);
-            return end == b ? std::numeric_limits<double>::quiet_NaN() : d;
-        }
-        return fail(l, "TypeError: " + name + " is not a function");
-    }
+    ZVariant callBare(MethodSite &onScope, MethodSite &onRoot, Args args, Loc l);
 
 private:
-    [[gnu::noinline]] ZVariant notDefined(const NameSite &s, Loc l)
-    {
-        return fail(l, std::string("ReferenceError: ") + s.name + " is not defined");
-    }
+    ZVariant notDefined(const NameSite &s, Loc l);
 
     static ZVariant idFound(NameSite &s, ZObject *scope, ZObject *o)
     {
@@ -894,30 +595,17 @@ private:
         return ZVariant(o);
     }
 
-    ZVariant unsupportedReference(Loc l)
-    {
-        return fail(l, "TypeError: a type or namespace held in a value cannot be used by a compiled binding");
-    }
+    ZVariant unsupportedReference(Loc l);
 
     // The context the scope object was declared in; "simple" when it is the only one
     // and has no context object.
-    void context()
+    [[gnu::always_inline]] void context()
     {
-        if (m_haveContext)
-            return;
-        m_haveContext = true;
-        ZObject *sc = scope();
-        if (!sc)
-            return;
-        if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
-            m_context = m_cache->context;
-        } else {
-            m_context = zmlContextOf(sc).get();  // the object keeps it
-            m_cache->scope = sc;
-            m_cache->context = m_context;
-        }
-        m_simple = m_context && !m_context->parent() && !m_context->contextObject();
+        if (!m_haveContext)
+            findContext();
     }
+
+    void findContext();
 
     const char *m_file;
     RootSite *m_root;

@@ -260,13 +260,18 @@ private:
             args.push_back(held(compile(*call.args[i])));
         return args;
     }
-    // The arguments of a call, each used there only.
-    std::string variantList(const std::vector<Val> &args)
+    // The arguments of a call, each used there only: an array on the stack the call
+    // converts in place.
+    std::string argumentArray(const std::vector<Val> &args)
     {
-        std::string s = "ZVariantList{";
+        if (args.empty())
+            return "zmlcrt::Args{}";
+        std::string a = fresh();
+        std::string s = "ZVariant " + a + "[] = {";
         for (std::size_t i = 0; i < args.size(); ++i)
             s += (i ? ", " : "") + (args[i].ty == Ty::Var ? "std::move(" + args[i].code + ")" : asVar(args[i]));
-        return s + "}";
+        line(s + "};");
+        return "zmlcrt::Args{" + a + ", " + std::to_string(args.size()) + "u}";
     }
 };
 
@@ -415,6 +420,20 @@ Val Function::member(const Expr &e, bool asBase)
     }
     if (isQualifier(name))
         unsupported(e, "the qualifier " + name + " read on a value");
+    if (b.kind == ExprKind::Identifier && !b.optional && !isCapital(b.text) && b.text != "NaN" &&
+        b.text != "Infinity" && b.text != "console") {
+        // name.member in one step: an id found before is used as the object it is.
+        std::string ns =
+            site("NameSite", "{" + cppString(b.text) + ", " + (m_ids.count(b.text) ? "true" : "false") + "}");
+        std::string s = site("PropertySite", "{" + cppString(name) + "}");
+        std::string owner = fresh();
+        line("ZObject *" + owner + " = nullptr;");
+        std::string t = result(Ty::Var, "f.nameMember(" + ns + ", " + s + ", " + (capital ? "true" : "false") + ", " +
+                                            locText(b.loc) + ", " + locText(e.loc) + ", &" + owner + ")");
+        if (!asBase)
+            return {Ty::Var, t};
+        return {Ty::Var, t, owner, cppString(name)};
+    }
     Val base = held(compile(b, true));
     std::string s = site("PropertySite", "{" + cppString(name) + "}");
     const std::string flags = capital ? "true" : "false";
@@ -443,7 +462,7 @@ Val Function::call(const Expr &e)
         std::vector<Val> args = arguments(e);
         std::string s1 = site("MethodSite", "{" + cppString(callee.text) + ", " + std::to_string(argc) + "}");
         std::string s2 = site("MethodSite", "{" + cppString(callee.text) + ", " + std::to_string(argc) + "}");
-        return {Ty::Var, result(Ty::Var, "f.callBare(" + s1 + ", " + s2 + ", " + variantList(args) + ", " +
+        return {Ty::Var, result(Ty::Var, "f.callBare(" + s1 + ", " + s2 + ", " + argumentArray(args) + ", " +
                                               locText(e.loc) + ")")};
     }
     if (callee.kind != ExprKind::Member)
@@ -519,7 +538,7 @@ Val Function::call(const Expr &e)
         line("    return (void)f.fail(" + locText(e.loc) + ", " +
              cppString("TypeError: " + tn + "." + name + " is not a function") + ");");
         std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
-        return {Ty::Var, result(Ty::Var, "f.callMethod(" + a + ", " + s + ", " + variantList(args) + ", " +
+        return {Ty::Var, result(Ty::Var, "f.callMethod(" + a + ", " + s + ", " + argumentArray(args) + ", " +
                                               locText(e.loc) + ")")};
     }
     if (b.kind == ExprKind::Member && b.args[0]->kind == ExprKind::Identifier && isQualifier(b.args[0]->text))
@@ -537,7 +556,7 @@ Val Function::call(const Expr &e)
     }
     std::vector<Val> args = arguments(e);
     std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
-    std::string t = result(Ty::Var, "f.callOn(" + asVar(base) + ", " + s + ", " + variantList(args) + ", " +
+    std::string t = result(Ty::Var, "f.callOn(" + asVar(base) + ", " + s + ", " + argumentArray(args) + ", " +
                                         locText(e.loc) + ")");
     // The text methods give texts (unless an object has an invokable of the name).
     static const std::set<std::string> text = {"toString", "toUpperCase", "toLowerCase", "trim", "toFixed"};

@@ -32,7 +32,7 @@ struct InterpretedBinding {
 };
 
 struct CodegenResult {
-    std::string code;  // the runtime, the use-site caches and the functions
+    std::string code;  // the use-site caches and the functions (the runtime is the engine's)
     std::vector<CompiledBinding> compiled;  // ascending function index
     std::vector<InterpretedBinding> interpreted;
 };
