@@ -2,6 +2,8 @@
 #include "controltest.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr ZRgb kAccent = 0xFFE91E63;       // Pink 500, the default accent in the light theme
@@ -210,6 +212,44 @@ TEST_F(Buttons, WindowAccentAndThemeReachButtonsWithoutRecreatingThem)
     EXPECT_EQ(color("checkedButton.contentItem.color"), 0xFF80CBC4u);  // Teal 200
     EXPECT_EQ(color("checkedButton.background.color"), 0x3FCCCCCCu);   // the dark button colour
     EXPECT_EQ(object("checkedButton.contentItem"), before);             // the same items, recoloured
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
+// A theme change announces the theme, the accent, the background and the
+// foreground one after the other. A binding that reads several of them runs at the
+// first one it hears: a handler of any later signal already reads its new value,
+// and the runs after it that compute the same colour announce nothing. A binding
+// that reads only the foreground is still old until the foreground is announced.
+TEST_F(Buttons, ThemeChangeUpdatesEachBindingAtTheFirstSignalItReads)
+{
+    ASSERT_TRUE(create(R"(
+        Button { id: b; text: "B" }
+    )"));
+    const ZRgb lightBackground = color("b.background.color");
+    ZObject *style = object("b.Verdant");
+    struct Seen {
+        std::string signal;
+        ZRgb background, content;
+    };
+    std::vector<Seen> seen;
+    for (const char *signal : {"themeChanged", "accentChanged", "backgroundChanged", "foregroundChanged"})
+        ZObject::connect(style, signal, nullptr, [&, signal](ZVariant **) {
+            seen.push_back({signal, color("b.background.color"), color("b.contentItem.color")});
+        });
+    int backgroundAnnounced = 0;
+    ZObject::connect(object("b.background"), "colorChanged", nullptr, [&](ZVariant **) { ++backgroundAnnounced; });
+    set("root.Verdant.theme", ZVariant(1));  // Dark
+    const ZRgb darkBackground = color("b.background.color");
+    EXPECT_NE(darkBackground, lightBackground);
+    EXPECT_EQ(color("b.contentItem.color"), 0xFFFFFFFFu);
+    const std::vector<std::string> order = {"themeChanged", "accentChanged", "backgroundChanged", "foregroundChanged"};
+    ASSERT_EQ(seen.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(seen[i].signal, order[i]);
+        EXPECT_EQ(seen[i].background, darkBackground) << order[i];
+        EXPECT_EQ(seen[i].content, i + 1 < order.size() ? kForeground : 0xFFFFFFFFu) << order[i];
+    }
+    EXPECT_EQ(backgroundAnnounced, 1);
     EXPECT_TRUE(warnings.empty()) << allWarnings();
 }
 
