@@ -16,6 +16,16 @@
 // Run each mode first in a process of its own (--benchmark_filter), with
 // repetitions and random interleaving, so that the heap grown in a first
 // iteration is not charged to one mode.
+//
+// --no-fastbins turns off the C library allocator's deferred small-chunk lists
+// for the whole run. With them (the default), the small blocks freed in a
+// teardown are merged with their neighbours only when a block of 64 KB or more
+// is freed or requested, by then out of the cache. At 1,000 Buttons no block
+// freed in the teardown is that large, so the merge falls into the next
+// (untimed) creation; at 10,000 the window's last tables are, so the teardown
+// pays it. That is most of the growth in teardown per Button between 1,000 and
+// 10,000, for the floor and the real thing alike; the option times teardown with
+// every block merged as it is freed.
 #include <zglobal.h>
 #include <zmlengine.h>
 
@@ -405,7 +415,8 @@ void registerAll(bool large)
 
 }  // namespace
 
-// --large adds the 100,000 Buttons cases (one round each).
+// --large adds the 100,000 Buttons cases (one round each); --no-fastbins runs
+// everything with the allocator's deferred small-chunk lists turned off.
 int main(int argc, char **argv)
 {
     bool large = false;
@@ -413,6 +424,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large") == 0)
             large = true;
+        else if (std::strcmp(argv[i], "--no-fastbins") == 0)
+            mallopt(M_MXFAST, 0);
         else
             args.push_back(argv[i]);
     }
