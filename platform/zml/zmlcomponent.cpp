@@ -1440,6 +1440,37 @@ std::string zmlDeclarationLocation(const ZObject *object)
     return std::string();
 }
 
+namespace {
+// The data of the object that gives its declaration, as zmlDeclarationLocation finds it.
+const ObjectData *declaringData(const ZObject *object)
+{
+    for (; object; object = object->attachee())
+        if (const ObjectData *od = objectData(object); od && od->doc)
+            return od;
+    return nullptr;
+}
+}  // namespace
+
+ZZmlDeclaration zmlDeclarationOf(const ZObject *object)
+{
+    ZZmlDeclaration d;
+    if (const ObjectData *od = declaringData(object)) {
+        d.document = od->doc;
+        d.address = od->doc.get();
+        d.line = od->loc.line;
+        d.column = od->loc.column;
+    }
+    return d;
+}
+
+bool zmlDeclaredAt(const ZObject *object, const ZZmlDeclaration &d)
+{
+    const ObjectData *od = declaringData(object);
+    // While the identity's document lives, no other document has its address.
+    return od && d.address && od->doc.get() == d.address && od->loc.line == d.line &&
+           od->loc.column == d.column && !d.document.expired();
+}
+
 ZObject *zmlAttachedObject(ZObject *carrier, const std::string &typeName, bool create)
 {
     ObjectData *od = objectData(carrier);

@@ -6,6 +6,7 @@
 
 #include <zobject.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -194,6 +195,20 @@ bool zmlHasBinding(ZObject *object, std::string_view name);
 std::shared_ptr<ZZmlContext> zmlContextOf(const ZObject *object);
 // "File.zml:12:5" for an object a document declared, else empty.
 std::string zmlDeclarationLocation(const ZObject *object);
+// The identity of the declaration that made an object: the document that declared it
+// and the place in it, found without making text. Objects of one identity have one
+// zmlDeclarationLocation. The document is held weakly, so an identity kept after its
+// document is freed matches nothing (not another document at the same address).
+struct ZZmlDeclaration {
+    std::weak_ptr<const void> document;
+    const void *address = nullptr;  // the document's, for a comparison without locking
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
+// The object's declaration; no document for an object no document declared.
+ZZmlDeclaration zmlDeclarationOf(const ZObject *object);
+// Whether the object was made by the declaration `d` (which has a document).
+bool zmlDeclaredAt(const ZObject *object, const ZZmlDeclaration &d);
 // The attached object of type `typeName` (as a document of the object names it,
 // e.g. "Verdant") for the carrier; created when `create` is true.
 ZObject *zmlAttachedObject(ZObject *carrier, const std::string &typeName, bool create = true);

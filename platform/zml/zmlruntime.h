@@ -368,14 +368,30 @@ struct RootSite {
     const char *declaredAt;  // "File.zml:line:column" of the document's root object
     ZPointer<ZObject> last;
     bool direct = false;
+    // Declarations whose location text was compared already, one that matched and one
+    // that did not: an object of the same declaration has the same text.
+    ZZmlDeclaration matched;
+    ZZmlDeclaration other;
 
     bool createdDirectly(ZObject *root)
     {
         if (last.data() != root) {
             last = root;
-            direct = zmlDeclarationLocation(root) == declaredAt;
+            direct = compare(root);
         }
         return direct;
+    }
+
+private:
+    bool compare(ZObject *root)
+    {
+        if (matched.address && zmlDeclaredAt(root, matched))
+            return true;
+        if (other.address && zmlDeclaredAt(root, other))
+            return false;
+        bool same = zmlDeclarationLocation(root) == declaredAt;
+        (same ? matched : other) = zmlDeclarationOf(root);
+        return same;
     }
 };
 

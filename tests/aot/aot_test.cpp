@@ -590,6 +590,37 @@ TEST(AotContexts, NamesThroughContextObjectsAndContextsAsTheInterpreterSeesThem)
     std::filesystem::remove_all(copies);
 }
 
+// The compiled functions keep what they learnt about the roots they saw (which document
+// declared them) past the engine that made them: a later engine, whose documents may sit
+// where the freed ones were, and a second scene beside it must see the same names.
+TEST(AotContexts, ANewEngineAndASecondSceneSeeTheSameNames)
+{
+    if (hooksIgnored())
+        GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
+    registerEverything();
+    Messages messages;
+    std::string first;
+    {
+        ContextScene s(AOT_DOCUMENTS_DIR);
+        ASSERT_TRUE(s.direct && s.host);
+        first = s.state();
+    }
+    const std::string w1 = messages.take();
+    ContextScene again(AOT_DOCUMENTS_DIR);
+    ContextScene beside(AOT_DOCUMENTS_DIR);
+    ASSERT_TRUE(again.direct && again.host && beside.direct && beside.host);
+    EXPECT_EQ(messages.take(), w1 + w1);
+    EXPECT_EQ(again.state(), first);
+    EXPECT_EQ(beside.state(), first);
+    // Changes to one scene, then the other, alternate the roots each function sees.
+    zmlSetProperty(again.direct, "width", 70);
+    ZDynamicMetaObject::writeValue(beside.entry(2), 0, 9);
+    zmlSetProperty(beside.direct, "width", 70);
+    ZDynamicMetaObject::writeValue(again.entry(2), 0, 9);
+    EXPECT_EQ(again.state(), beside.state());
+    EXPECT_NE(again.state(), first);
+}
+
 // ---------------------------------------------------------------------------
 // The compiler itself.
 
