@@ -219,14 +219,20 @@ struct Window {
 
 }  // namespace floor
 
+// The time per Button of a round over n Buttons.
+void perButtonTime(benchmark::State &state, int n)
+{
+    state.counters["per_button"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
 // The memory one Button took over the rounds, and the time per Button.
 void perButtonCounters(benchmark::State &state, std::size_t bytes, int n)
 {
     state.counters["bytes_per_button"] =
         static_cast<double>(bytes) / static_cast<double>(state.iterations()) / static_cast<double>(n);
-    state.counters["per_button"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    perButtonTime(state, n);
 }
 
 // ---------------------------------------------------------------------------
@@ -307,9 +313,7 @@ void destroyButtons(benchmark::State &state, bool interpreted)
         state.ResumeTiming();
         delete root;
     }
-    state.counters["per_button"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    perButtonTime(state, n);
 }
 
 void BM_CreateButtonsFromUnits(benchmark::State &state)
@@ -339,9 +343,7 @@ void BM_ThemeSwitchOverButtons(benchmark::State &state)
         theme = 1 - theme;
         zmlSetProperty(root.get(), "Verdant.theme", ZVariant(theme));
     }
-    state.counters["per_button"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    perButtonTime(state, n);
 }
 
 void BM_FloorCreateButtons(benchmark::State &state)
@@ -373,9 +375,7 @@ void BM_FloorDestroyButtons(benchmark::State &state)
         state.ResumeTiming();
         delete w;
     }
-    state.counters["per_button"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    perButtonTime(state, n);
 }
 
 void BM_FloorThemeSwitchOverButtons(benchmark::State &state)
@@ -388,9 +388,7 @@ void BM_FloorThemeSwitchOverButtons(benchmark::State &state)
         theme = 1 - theme;
         w.style.setTheme(theme);
     }
-    state.counters["per_button"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    perButtonTime(state, n);
 }
 
 void registerAll(bool large)

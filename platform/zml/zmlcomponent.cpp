@@ -1123,9 +1123,6 @@ private:
             b->doc = l.doc;
             b->context = l.ctx;
             b->setScope(obj);
-            if (!b->decl->info.metaObject)
-                if (const PropertyInfo *info = siteInfo(site, tgt.object, prop))
-                    b->decl->info = *info;
             removeBinding(tgt.object, tgt.index, tgt.member);
             ensureObjectData(tgt.object, m_e.q)->bindings.push_back(b);
             m_pending.push_back(b);
