@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 std::string_view nameOf(const char *signature)
@@ -238,6 +239,26 @@ int ZMetaObject::classInfoOffset() const
     return n;
 }
 
+namespace {
+
+// The class of the chain that declares entry `index` (methods or properties), and its
+// entry: found walking down from `off`, the first index of `mo`'s own entries, so that
+// no level's offset is computed again. Null when no class declares it.
+template <class Data>
+std::pair<const ZMetaObject *, const Data *> declaredEntry(const ZMetaObject *mo, int index, int off,
+                                                          int ZMetaObject::*count, const Data *ZMetaObject::*entries)
+{
+    while (index < off && mo->m_superClass) {
+        mo = mo->m_superClass;
+        off -= mo->*count;
+    }
+    if (index < off)
+        return {nullptr, nullptr};
+    return {mo, &(mo->*entries)[index - off]};
+}
+
+}  // namespace
+
 ZMetaMethod ZMetaObject::method(int index) const
 {
     if (index < 0)
@@ -245,13 +266,8 @@ ZMetaMethod ZMetaObject::method(int index) const
     int off = methodOffset();
     if (index >= off + m_methodCount)
         return {};
-    // Down the chain from the offset found once (signals are looked up on every link).
-    const ZMetaObject *m = this;
-    while (index < off && m->m_superClass) {
-        m = m->m_superClass;
-        off -= m->m_methodCount;
-    }
-    return index >= off ? ZMetaMethod(m, index, &m->m_methods[index - off]) : ZMetaMethod();
+    auto [m, d] = declaredEntry(this, index, off, &ZMetaObject::m_methodCount, &ZMetaObject::m_methods);
+    return m ? ZMetaMethod(m, index, d) : ZMetaMethod();
 }
 
 ZMetaProperty ZMetaObject::property(int index) const
@@ -261,13 +277,8 @@ ZMetaProperty ZMetaObject::property(int index) const
     int off = propertyOffset();
     if (index >= off + m_propertyCount)
         return {};
-    // Down the chain from the offset found once (every write looks its property up).
-    const ZMetaObject *m = this;
-    while (index < off && m->m_superClass) {
-        m = m->m_superClass;
-        off -= m->m_propertyCount;
-    }
-    return index >= off ? ZMetaProperty(m, index, &m->m_properties[index - off]) : ZMetaProperty();
+    auto [m, d] = declaredEntry(this, index, off, &ZMetaObject::m_propertyCount, &ZMetaObject::m_properties);
+    return m ? ZMetaProperty(m, index, d) : ZMetaProperty();
 }
 
 ZMetaEnum ZMetaObject::enumerator(int index) const
