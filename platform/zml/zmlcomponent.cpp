@@ -76,13 +76,109 @@ ZObject *attachedObjectFor(ZObject *carrier, const TypeEntry *type, bool create)
 // ---------------------------------------------------------------------------
 // Bindings
 
+namespace {
+// What the last runs of recent bindings read, by dependency record: a binding that
+// hears a change signal while the property behind it still holds what its last run
+// read would compute what it holds already, so it does not run. A theme change,
+// for one, announces several values one after the other, and a binding that reads
+// them all takes every new value at the first announcement.
+// Kept for recent runs only, in a small table by the binding's address (a binding
+// has no room of its own for it): a binding not found there simply runs.
+struct KeptReads {
+    const Binding *owner = nullptr;
+    std::vector<CaptureSet::Read> reads;
+    std::vector<ZVariant> values;
+};
+constexpr std::size_t kKeptReadsSlots = 256;
+
+KeptReads &keptReadsSlot(const Binding *b)
+{
+    static std::vector<KeptReads> table(kKeptReadsSlots);
+    std::size_t h = reinterpret_cast<std::uintptr_t>(b) >> 4;
+    h ^= h >> 9;
+    return table[h & (kKeptReadsSlots - 1)];
+}
+
+void forgetReads(const Binding *b)
+{
+    KeptReads &k = keptReadsSlot(b);
+    if (k.owner == b) {
+        k.owner = nullptr;
+        k.reads.clear();
+        k.values.clear();  // no object or text stays referenced
+    }
+}
+}  // namespace
+
+bool keepableValue(const ZVariant &v)
+{
+    return v.isNullish() || v.holds<bool>() || v.holds<int>() || v.holds<double>() || v.holds<ZString>() ||
+           v.holds<ZColor>() || v.holds<ZVariantUrl>();
+}
+
+bool sameValue(const ZVariant &a, const ZVariant &b)
+{
+    if (a.isUndefined() || a.isNull())
+        return a.isUndefined() ? b.isUndefined() : b.isNull();
+    if (auto x = a.get<double>()) {
+        auto y = b.get<double>();
+        return y && std::memcmp(x, y, sizeof(double)) == 0;
+    }
+    if (auto x = a.get<bool>())
+        return b.get<bool>() && *b.get<bool>() == *x;
+    if (auto x = a.get<int>())
+        return b.get<int>() && *b.get<int>() == *x;
+    if (auto x = a.get<ZString>())
+        return b.get<ZString>() && *b.get<ZString>() == *x;
+    if (auto x = a.get<ZColor>())
+        return b.get<ZColor>() && *b.get<ZColor>() == *x;
+    if (auto x = a.get<ZVariantUrl>())
+        return b.get<ZVariantUrl>() && *b.get<ZVariantUrl>() == *x;
+    return false;
+}
+
 Binding::~Binding()
 {
+    forgetReads(this);
     disconnectAll();
+}
+
+void Binding::keepReads(CaptureSet &captured)
+{
+    KeptReads &k = keptReadsSlot(this);
+    bool any = false;
+    for (const CaptureSet::Read &r : captured.reads)
+        any = any || r.property >= 0;
+    if (!any) {
+        forgetReads(this);
+        return;
+    }
+    // The capture buffer takes the slot's old storage for its next run.
+    k.owner = this;
+    k.reads.swap(captured.reads);
+    k.values.swap(captured.values);
+}
+
+bool Binding::readUnchanged(const ZSignalRecord *record) const
+{
+    const KeptReads &k = keptReadsSlot(this);
+    if (k.owner != this || !deps || record < deps.get() || record >= deps.get() + depCount)
+        return false;
+    const std::size_t i = static_cast<std::size_t>(record - deps.get());
+    if (i >= k.reads.size() || k.reads.size() != depCount)
+        return false;
+    const CaptureSet::Read &r = k.reads[i];
+    if (r.property < 0 || r.sender != record->sender || r.signal != record->signal || i >= k.values.size())
+        return false;
+    const ZMetaProperty p = r.sender->metaObject()->property(r.property);
+    if (!p.isValid() || !p.isReadable())
+        return false;
+    return sameValue(p.read(r.sender), k.values[i]);
 }
 
 void Binding::disconnectAll()
 {
+    forgetReads(this);
     for (unsigned i = 0; i < depCount; ++i)
         ZObject::unlink(&deps[i]);
     deps.reset();
@@ -118,7 +214,11 @@ BindingDecl *bindingDecl(DocumentData &doc, const zml::Script *script,
 namespace {
 void notifyBinding(ZSignalRecord *record, ZVariant **)
 {
-    static_cast<Binding *>(record->owner)->update();
+    Binding *b = static_cast<Binding *>(record->owner);
+    // A binding already running goes on to report the loop.
+    if (!b->updating && b->readUnchanged(record))
+        return;
+    b->update();
 }
 
 // One capture buffer per depth of nested updates, reused from run to run.
@@ -209,8 +309,10 @@ void Binding::run()
     ZVariant value;
     std::string error;
     bool ok = d.compiled ? runCompiled(s, *d.compiled, &value, &error) : evaluateScript(s, *d.script, &value, &error);
-    if (!removed && target)
+    if (!removed && target) {
         setDependencies(captured);
+        keepReads(captured);
+    }
     if (ok && !removed && target)
         writeProperty(target, property, d.valueMember, value, WriteSite(doc.get(), d.script->loc), true,
                       &decl->info);

@@ -306,16 +306,33 @@ ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine);
 // ---------------------------------------------------------------------------
 // Bindings
 
+// Whether a value read from a property can be kept to tell later whether the
+// property still holds it: plain values that are all there is to what was read
+// (numbers, truth values, texts, colours, URLs, null and undefined). Objects are
+// not: an object's change signal may announce a change of its contents (a palette
+// taking new colours) with the same object. Nor are lists, maps, fonts, byte arrays
+// and values of registered types, which share data a write may change in place.
+bool keepableValue(const ZVariant &v);
+// The same value exactly: numbers by their bits (0 and -0 differ, a NaN equals
+// itself), the rest by their contents.
+bool sameValue(const ZVariant &a, const ZVariant &b);
+
 // What one run of a binding read: each (sender, change signal) once, in the order
 // of the first read. Repeated reads are caught by a small open hash whose entries
 // count only while they carry the run's mark, so a buffer reused for the next run
 // starts empty without being cleared.
+// A read of a property also keeps the property and the value read (in `values`, by
+// the read's place), so that a later announcement that leaves the property as it
+// was need not run the binding again. A second read under the same signal of
+// another property, or of another value, keeps nothing for that signal.
 struct CaptureSet {
     struct Read {
         ZObject *sender;
         int signal;
+        int property;  // absolute index; -1: no value kept
     };
     std::vector<Read> reads;
+    std::vector<ZVariant> values;  // by the place of the read; meaningful where property >= 0
 
     void begin()
     {
@@ -326,8 +343,10 @@ struct CaptureSet {
             m_epoch = 1;
         }
     }
-    void add(ZObject *sender, int signal)
+    void add(ZObject *sender, int signal, int property = -1, const ZVariant *value = nullptr)
     {
+        if (property >= 0 && (!value || !keepableValue(*value)))
+            property = -1;
         if ((reads.size() + 1) * 2 > m_marks.size())
             grow();
         const std::size_t mask = m_marks.size() - 1;
@@ -335,11 +354,20 @@ struct CaptureSet {
             Mark &m = m_marks[h];
             if (m.epoch != m_epoch) {
                 m = Mark{sender, signal, m_epoch, static_cast<unsigned>(reads.size())};
-                reads.push_back(Read{sender, signal});
+                if (property >= 0) {
+                    if (values.size() <= reads.size())
+                        values.resize(reads.size() + 1);
+                    values[reads.size()] = *value;
+                }
+                reads.push_back(Read{sender, signal, property});
                 return;
             }
-            if (m.sender == sender && m.signal == signal)
+            if (m.sender == sender && m.signal == signal) {
+                Read &r = reads[m.index];
+                if (r.property >= 0 && (r.property != property || !sameValue(values[m.index], *value)))
+                    r.property = -1;
                 return;
+            }
         }
     }
     // The place of a read in `reads`, -1 when the run did not make it.
@@ -388,11 +416,13 @@ private:
 };
 
 // Records that a running binding read a value announced by `signal` of `sender`
-// (the interpreter and compiled bindings both record their reads through this).
-inline void recordCapture(CaptureSet *set, ZObject *sender, int signal)
+// (the interpreter and compiled bindings both record their reads through this);
+// `property` and `value`, when given, are the property read and what it gave.
+inline void recordCapture(CaptureSet *set, ZObject *sender, int signal, int property = -1,
+                          const ZVariant *value = nullptr)
 {
     if (set)
-        set->add(sender, signal);
+        set->add(sender, signal, property, value);
 }
 
 // Where a write comes from, for its warnings; formatted only when one is given.
@@ -449,6 +479,11 @@ struct Binding : std::enable_shared_from_this<Binding> {
     void run();
     void disconnectAll();
     void setDependencies(const CaptureSet &captured);
+    // Whether the property whose announcement reached `record` still holds the value
+    // this binding's last run read from it (known only for recent runs).
+    bool readUnchanged(const ZSignalRecord *record) const;
+    // Keeps what the run that just set the dependencies read (takes `captured`'s reads).
+    void keepReads(CaptureSet &captured);
     std::string propertyName() const;
 };
 
