@@ -93,10 +93,11 @@ constexpr std::size_t kKeptReadsSlots = 256;
 
 KeptReads &keptReadsSlot(const Binding *b)
 {
-    static std::vector<KeptReads> table(kKeptReadsSlots);
+    // Never freed: bindings of objects that outlive static destruction still look here.
+    static auto *table = new std::vector<KeptReads>(kKeptReadsSlots);
     std::size_t h = reinterpret_cast<std::uintptr_t>(b) >> 4;
     h ^= h >> 9;
-    return table[h & (kKeptReadsSlots - 1)];
+    return (*table)[h & (kKeptReadsSlots - 1)];
 }
 
 void forgetReads(const Binding *b)
