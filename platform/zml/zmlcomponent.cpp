@@ -82,61 +82,45 @@ namespace {
 // read would compute what it holds already, so it does not run. A theme change,
 // for one, announces several values one after the other, and a binding that reads
 // them all takes every new value at the first announcement.
-// Kept for recent runs only, in a small table by the binding's address (a binding
-// has no room of its own for it): a binding not found there simply runs.
+// Kept for the last 256 bindings whose run, caused by a change signal, read a value
+// that can be kept, in a ring taken in turn (a binding has no room of its own for
+// it): which bindings are found depends only on the order of their runs. A binding
+// not found there simply runs.
 struct KeptReads {
     const Binding *owner = nullptr;
     std::vector<CaptureSet::Read> reads;
-    std::vector<ZVariant> values;
+    std::vector<KeptValue> values;
 };
-constexpr std::size_t kKeptReadsSlots = 256;
+constexpr unsigned kKeptReadsSlots = 256;
+static_assert(kKeptReadsSlots <= 256, "Binding::keptSlot holds a slot index in 8 bits");
 
-KeptReads &keptReadsSlot(const Binding *b)
+struct KeptReadsRing {
+    KeptReads slots[kKeptReadsSlots];
+    unsigned next = 0;
+};
+KeptReadsRing &keptReadsRing()
 {
     // Never freed: bindings of objects that outlive static destruction still look here.
-    static auto *table = new std::vector<KeptReads>(kKeptReadsSlots);
-    std::size_t h = reinterpret_cast<std::uintptr_t>(b) >> 4;
-    h ^= h >> 9;
-    return (*table)[h & (kKeptReadsSlots - 1)];
+    static auto *ring = new KeptReadsRing;
+    return *ring;
+}
+
+// The binding's kept reads, or null.
+KeptReads *keptReadsOf(const Binding *b)
+{
+    KeptReads &k = keptReadsRing().slots[b->keptSlot];
+    return k.owner == b ? &k : nullptr;
 }
 
 void forgetReads(const Binding *b)
 {
-    KeptReads &k = keptReadsSlot(b);
-    if (k.owner == b) {
-        k.owner = nullptr;
-        k.reads.clear();
-        k.values.clear();  // no object or text stays referenced
+    if (KeptReads *k = keptReadsOf(b)) {
+        k->owner = nullptr;
+        k->reads.clear();
+        k->values.clear();
     }
 }
 }  // namespace
-
-bool keepableValue(const ZVariant &v)
-{
-    return v.isNullish() || v.holds<bool>() || v.holds<int>() || v.holds<double>() || v.holds<ZString>() ||
-           v.holds<ZColor>() || v.holds<ZVariantUrl>();
-}
-
-bool sameValue(const ZVariant &a, const ZVariant &b)
-{
-    if (a.isUndefined() || a.isNull())
-        return a.isUndefined() ? b.isUndefined() : b.isNull();
-    if (auto x = a.get<double>()) {
-        auto y = b.get<double>();
-        return y && std::memcmp(x, y, sizeof(double)) == 0;
-    }
-    if (auto x = a.get<bool>())
-        return b.get<bool>() && *b.get<bool>() == *x;
-    if (auto x = a.get<int>())
-        return b.get<int>() && *b.get<int>() == *x;
-    if (auto x = a.get<ZString>())
-        return b.get<ZString>() && *b.get<ZString>() == *x;
-    if (auto x = a.get<ZColor>())
-        return b.get<ZColor>() && *b.get<ZColor>() == *x;
-    if (auto x = a.get<ZVariantUrl>())
-        return b.get<ZVariantUrl>() && *b.get<ZVariantUrl>() == *x;
-    return false;
-}
 
 Binding::~Binding()
 {
@@ -146,7 +130,6 @@ Binding::~Binding()
 
 void Binding::keepReads(CaptureSet &captured)
 {
-    KeptReads &k = keptReadsSlot(this);
     bool any = false;
     for (const CaptureSet::Read &r : captured.reads)
         any = any || r.property >= 0;
@@ -154,17 +137,25 @@ void Binding::keepReads(CaptureSet &captured)
         forgetReads(this);
         return;
     }
+    KeptReads *k = keptReadsOf(this);
+    if (!k) {
+        KeptReadsRing &ring = keptReadsRing();
+        keptSlot = ring.next;
+        ring.next = (ring.next + 1) % kKeptReadsSlots;
+        k = &ring.slots[keptSlot];
+        k->owner = this;  // the binding that had the slot no longer finds it
+    }
     // The capture buffer takes the slot's old storage for its next run.
-    k.owner = this;
-    k.reads.swap(captured.reads);
-    k.values.swap(captured.values);
+    k->reads.swap(captured.reads);
+    k->values.swap(captured.values);
 }
 
 bool Binding::readUnchanged(const ZSignalRecord *record) const
 {
-    const KeptReads &k = keptReadsSlot(this);
-    if (k.owner != this || !deps || record < deps.get() || record >= deps.get() + depCount)
+    const KeptReads *kp = keptReadsOf(this);
+    if (!kp || !deps || record < deps.get() || record >= deps.get() + depCount)
         return false;
+    const KeptReads &k = *kp;
     const std::size_t i = static_cast<std::size_t>(record - deps.get());
     if (i >= k.reads.size() || k.reads.size() != depCount)
         return false;
@@ -174,7 +165,7 @@ bool Binding::readUnchanged(const ZSignalRecord *record) const
     const ZMetaProperty p = r.sender->metaObject()->property(r.property);
     if (!p.isValid() || !p.isReadable())
         return false;
-    return sameValue(p.read(r.sender), k.values[i]);
+    return k.values[i].same(p.read(r.sender));
 }
 
 void Binding::disconnectAll()
@@ -219,7 +210,7 @@ void notifyBinding(ZSignalRecord *record, ZVariant **)
     // A binding already running goes on to report the loop.
     if (!b->updating && b->readUnchanged(record))
         return;
-    b->update();
+    b->update(true);
 }
 
 // One capture buffer per depth of nested updates, reused from run to run.
@@ -269,16 +260,16 @@ void Binding::setDependencies(const CaptureSet &captured)
     depCount = static_cast<unsigned>(reads.size());
 }
 
-void Binding::update()
+void Binding::update(bool fromSignal)
 {
     if (removed || !target || !doc->engine)
         return;
     // Kept alive while it runs: the run may remove it.
     std::shared_ptr<Binding> self = shared_from_this();
-    run();
+    run(fromSignal);
 }
 
-void Binding::run()
+void Binding::run(bool fromSignal)
 {
     if (removed || !target || !doc->engine)
         return;
@@ -299,7 +290,7 @@ void Binding::run()
         ~Depth() { --depth; }
     } guard;
     updating = true;
-    captured.begin();
+    captured.begin(fromSignal);
     const BindingDecl &d = *decl;
     Scope s;
     s.engine = doc->engine;
@@ -310,6 +301,9 @@ void Binding::run()
     ZVariant value;
     std::string error;
     bool ok = d.compiled ? runCompiled(s, *d.compiled, &value, &error) : evaluateScript(s, *d.script, &value, &error);
+    if (captured.overflowed)
+        zmlWarning(target, "Binding of property \"" + propertyName() + "\" reads more than " +
+                               std::to_string(CaptureSet::kMaxReads) + " values; the later ones are not followed");
     if (!removed && target) {
         setDependencies(captured);
         keepReads(captured);

@@ -503,10 +503,10 @@ Item {
 }
 
 // A binding that hears a change signal while the property behind it still holds
-// what its last run read does not run again. Values it cannot keep run it as
-// before: a list, and an object, whose contents may have changed under the same
-// identity; so does a signal that announces two properties the binding read. Each
-// binding logs its runs.
+// what its last run (one caused by a change signal) read does not run again. Values
+// it cannot keep run it as before: a text, a list, and an object, whose contents may
+// have changed under the same identity; so does a signal that announces two
+// properties the binding read. Each binding logs its runs.
 TEST_F(ZmlBindings, AnnouncementsOfUnchangedValuesRunNothing)
 {
     ZObject *root = create(R"(
@@ -530,6 +530,11 @@ Item {
             return w.find("run: " + what) != std::string::npos;
         }));
     };
+    // What a first evaluation read is not kept: the first announcement runs them all.
+    for (int p : {TItem::Width, TItem::Text, TItem::Color, TItem::Data, TItem::Child})
+        ZMetaObject::activate(a, &TItem::staticMetaObject, p);
+    for (const char *binding : {"width", "text", "color", "data", "child", "span", "both"})
+        EXPECT_EQ(runs(binding), 2) << binding;
     // {what the binding logs, the property announced, a value given to it (or to the
     // child's width) without a signal first, or none; whether the binding runs; the
     // property of the binding's object read afterwards and its value}
@@ -544,7 +549,7 @@ Item {
     };
     const Case cases[] = {
         {"width", TItem::Width, ZVariant(), false, "onWidth", "width", ZVariant(20.0)},
-        {"text", TItem::Text, ZVariant(), false, "onText", "text", ZVariant(ZString("t!"))},
+        {"text", TItem::Text, ZVariant(), true, "onText", "text", ZVariant(ZString("t!"))},
         {"color", TItem::Color, ZVariant(), false, "onColor", "color", ZVariant(ZColor::fromRgba(0xFFFF0000))},
         {"data", TItem::Data, ZVariant(), true, "onData", "count", ZVariant(2)},
         {"span", TItem::Width, ZVariant(), false, "onSpan", "width", ZVariant(0.0)},
