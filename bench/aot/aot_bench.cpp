@@ -247,7 +247,7 @@ void evaluate(benchmark::State &state, const std::string &which, bool compiled)
     s.scopeObject = b.scope();
     s.capture = &captured;
     for (auto _ : state) {
-        captured.begin();
+        captured.begin(false);
         ZVariant v;
         std::string error;
         bool ok = compiled ? ZZmlInternal::runCompiled(s, *b.decl->compiled, &v, &error)
@@ -279,7 +279,7 @@ void evaluateAll(benchmark::State &state, bool compiled)
     }
     for (auto _ : state) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            captured.begin();
+            captured.begin(false);
             ZVariant v;
             std::string error;
             if (compiled)

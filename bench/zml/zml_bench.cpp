@@ -114,7 +114,7 @@ void evaluateScript(benchmark::State &state, const char *expr)
     ZZmlInternal::CaptureSet captured;
     s.capture = &captured;
     for (auto _ : state) {
-        captured.begin();
+        captured.begin(false);
         ZVariant v;
         std::string err;
         if (!ZZmlInternal::evaluateScript(s, *script, &v, &err))

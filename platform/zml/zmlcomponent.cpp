@@ -76,13 +76,101 @@ ZObject *attachedObjectFor(ZObject *carrier, const TypeEntry *type, bool create)
 // ---------------------------------------------------------------------------
 // Bindings
 
+namespace {
+// What the last runs of recent bindings read, by dependency record: a binding that
+// hears a change signal while the property behind it still holds what its last run
+// read would compute what it holds already, so it does not run. A theme change,
+// for one, announces several values one after the other, and a binding that reads
+// them all takes every new value at the first announcement.
+// Kept for the last 256 bindings whose run, caused by a change signal, read a value
+// that can be kept, in a ring taken in turn (a binding has no room of its own for
+// it): which bindings are found depends only on the order of their runs. A binding
+// not found there simply runs.
+struct KeptReads {
+    const Binding *owner = nullptr;
+    std::vector<CaptureSet::Read> reads;
+    std::vector<KeptValue> values;
+};
+constexpr unsigned kKeptReadsSlots = 256;
+static_assert(kKeptReadsSlots <= 256, "Binding::keptSlot holds a slot index in 8 bits");
+
+struct KeptReadsRing {
+    KeptReads slots[kKeptReadsSlots];
+    unsigned next = 0;
+};
+KeptReadsRing &keptReadsRing()
+{
+    // Never freed: bindings of objects that outlive static destruction still look here.
+    static auto *ring = new KeptReadsRing;
+    return *ring;
+}
+
+// The binding's kept reads, or null.
+KeptReads *keptReadsOf(const Binding *b)
+{
+    KeptReads &k = keptReadsRing().slots[b->keptSlot];
+    return k.owner == b ? &k : nullptr;
+}
+
+void forgetReads(const Binding *b)
+{
+    if (KeptReads *k = keptReadsOf(b)) {
+        k->owner = nullptr;
+        k->reads.clear();
+        k->values.clear();
+    }
+}
+}  // namespace
+
 Binding::~Binding()
 {
+    forgetReads(this);
     disconnectAll();
+}
+
+void Binding::keepReads(CaptureSet &captured)
+{
+    bool any = false;
+    for (const CaptureSet::Read &r : captured.reads)
+        any = any || r.property >= 0;
+    if (!any) {
+        forgetReads(this);
+        return;
+    }
+    KeptReads *k = keptReadsOf(this);
+    if (!k) {
+        KeptReadsRing &ring = keptReadsRing();
+        keptSlot = ring.next;
+        ring.next = (ring.next + 1) % kKeptReadsSlots;
+        k = &ring.slots[keptSlot];
+        k->owner = this;  // the binding that had the slot no longer finds it
+    }
+    // The capture buffer takes the slot's old storage for its next run.
+    k->reads.swap(captured.reads);
+    k->values.swap(captured.values);
+}
+
+bool Binding::readUnchanged(const ZSignalRecord *record) const
+{
+    const KeptReads *kp = keptReadsOf(this);
+    if (!kp || !deps || record < deps.get() || record >= deps.get() + depCount)
+        return false;
+    const KeptReads &k = *kp;
+    const std::size_t i = static_cast<std::size_t>(record - deps.get());
+    if (i >= k.reads.size() || k.reads.size() != depCount)
+        return false;
+    const CaptureSet::Read &r = k.reads[i];
+    if (r.property < 0 || r.sender != record->sender || r.signal != record->signal || i >= k.values.size())
+        return false;
+    const ZMetaProperty p = r.sender->metaObject()->property(r.property);
+    if (!p.isValid() || !p.isReadable())
+        return false;
+    return k.values[i].same(p.read(r.sender));
 }
 
 void Binding::disconnectAll()
 {
+    forgetReads(this);
     for (unsigned i = 0; i < depCount; ++i)
         ZObject::unlink(&deps[i]);
     deps.reset();
@@ -118,7 +206,11 @@ BindingDecl *bindingDecl(DocumentData &doc, const zml::Script *script,
 namespace {
 void notifyBinding(ZSignalRecord *record, ZVariant **)
 {
-    static_cast<Binding *>(record->owner)->update();
+    Binding *b = static_cast<Binding *>(record->owner);
+    // A binding already running goes on to report the loop.
+    if (!b->updating && b->readUnchanged(record))
+        return;
+    b->update(true);
 }
 
 // One capture buffer per depth of nested updates, reused from run to run.
@@ -168,16 +260,16 @@ void Binding::setDependencies(const CaptureSet &captured)
     depCount = static_cast<unsigned>(reads.size());
 }
 
-void Binding::update()
+void Binding::update(bool fromSignal)
 {
     if (removed || !target || !doc->engine)
         return;
     // Kept alive while it runs: the run may remove it.
     std::shared_ptr<Binding> self = shared_from_this();
-    run();
+    run(fromSignal);
 }
 
-void Binding::run()
+void Binding::run(bool fromSignal)
 {
     if (removed || !target || !doc->engine)
         return;
@@ -198,7 +290,7 @@ void Binding::run()
         ~Depth() { --depth; }
     } guard;
     updating = true;
-    captured.begin();
+    captured.begin(fromSignal);
     const BindingDecl &d = *decl;
     Scope s;
     s.engine = doc->engine;
@@ -209,8 +301,13 @@ void Binding::run()
     ZVariant value;
     std::string error;
     bool ok = d.compiled ? runCompiled(s, *d.compiled, &value, &error) : evaluateScript(s, *d.script, &value, &error);
-    if (!removed && target)
+    if (captured.overflowed)
+        zmlWarning(target, "Binding of property \"" + propertyName() + "\" reads more than " +
+                               std::to_string(CaptureSet::kMaxReads) + " values; the later ones are not followed");
+    if (!removed && target) {
         setDependencies(captured);
+        keepReads(captured);
+    }
     if (ok && !removed && target)
         writeProperty(target, property, d.valueMember, value, WriteSite(doc.get(), d.script->loc), true,
                       &decl->info);

@@ -296,6 +296,14 @@ public:
     // reading a property with that change signal does: compiled code reading the
     // property itself.
     virtual void dependOn(ZObject *sender, int signalIndex) = 0;
+    // The same, for a read of property `propertyIndex` of `sender` that gave `value`
+    // (a binding then need not run again while the property keeps that value).
+    virtual void dependOn(ZObject *sender, int signalIndex, int propertyIndex, const ZVariant &value)
+    {
+        (void)propertyIndex;
+        (void)value;
+        dependOn(sender, signalIndex);
+    }
     // The attached object of a type (as the document names it, "Verdant", "T.Overlay").
     virtual ZObject *attachedObject(ZObject *carrier, const char *typeName) = 0;
     // An enumeration value through a type ("Verdant", "FullScale").

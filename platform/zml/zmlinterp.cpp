@@ -676,10 +676,10 @@ public:
     bool lookupName(const std::string &name, const Expr *node, ZVariant &out);
     // Records a dependency as a read of a property with that change signal does (for
     // compiled code that reads the property itself).
-    void captureSignal(ZObject *o, int sig)
+    void captureSignal(ZObject *o, int sig, int property = -1, const ZVariant *value = nullptr)
     {
         if (m_s.capture)
-            capture(o, sig);
+            recordCapture(m_s.capture, o, sig, property, value);
     }
 
     void readProperty(ZObject *o, int index, ZVariant &out)
@@ -690,7 +690,7 @@ public:
         if (m_s.capture && !p.isConstant()) {
             int sig = p.notifySignalIndex();
             if (sig >= 0)
-                capture(o, sig);
+                recordCapture(m_s.capture, o, sig, index, &out);
         }
     }
     bool callMethod(ZObject *o, const std::string &name, const ZVariantList &args, ZVariant &out, const Expr *where);
@@ -725,8 +725,6 @@ private:
     bool m_returned = false;
     ZVariant m_returnValue;
     int m_depth = 0;
-
-    void capture(ZObject *o, int sig) { recordCapture(m_s.capture, o, sig); }
 
     Status failS(const Expr &e, const std::string &msg)
     {
@@ -1592,6 +1590,11 @@ public:
     {
         if (sender && signalIndex >= 0)
             m_eval.captureSignal(sender, signalIndex);
+    }
+    void dependOn(ZObject *sender, int signalIndex, int propertyIndex, const ZVariant &value) override
+    {
+        if (sender && signalIndex >= 0)
+            m_eval.captureSignal(sender, signalIndex, propertyIndex, &value);
     }
     ZVariant readProperty(ZObject *object, int propertyIndex) override
     {

@@ -4,8 +4,11 @@
 #include "zmlast.h"
 #include "zmlengine.h"
 
+#include <zcolor.h>
 #include <zglobal.h>
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -306,19 +309,76 @@ ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine);
 // ---------------------------------------------------------------------------
 // Bindings
 
+// A value read from a property, kept to tell later whether the property still holds
+// it: a truth value, a number, a colour, null or undefined, compared exactly
+// (numbers by their bits: 0 and -0 differ, a NaN equals itself). Objects are not
+// kept (an object's change signal may announce a change of its contents, as a
+// palette taking new colours does, under the same identity), nor are texts, lists,
+// maps, fonts and values of registered types.
+struct KeptValue {
+    enum Kind : unsigned char { Undefined, Null, Bool, Int, Double, Color };
+    Kind kind = Undefined;
+    std::uint64_t bits = 0;  // the truth value, the int or the double's bits
+    ZColor color;
+
+    // False, with nothing kept, for a value of another kind.
+    bool keep(const ZVariant &v)
+    {
+        if (const double *d = v.get<double>()) {
+            kind = Double;
+            std::memcpy(&bits, d, sizeof bits);
+        } else if (const int *i = v.get<int>()) {
+            kind = Int;
+            bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(*i));
+        } else if (const bool *b = v.get<bool>()) {
+            kind = Bool;
+            bits = *b;
+        } else if (const ZColor *c = v.get<ZColor>()) {
+            kind = Color;
+            color = *c;
+        } else if (v.isUndefined()) {
+            kind = Undefined;
+        } else if (v.isNull()) {
+            kind = Null;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    friend bool operator==(const KeptValue &a, const KeptValue &b)
+    {
+        return a.kind == b.kind && a.bits == b.bits && (a.kind != Color || a.color == b.color);
+    }
+    bool same(const ZVariant &v) const
+    {
+        KeptValue now;
+        return now.keep(v) && now == *this;
+    }
+};
+
 // What one run of a binding read: each (sender, change signal) once, in the order
 // of the first read. Repeated reads are caught by a small open hash whose entries
 // count only while they carry the run's mark, so a buffer reused for the next run
 // starts empty without being cleared.
+// A read of a property also keeps the property and the value read (in `values`, by
+// the read's place), so that a later announcement that leaves the property as it
+// was need not run the binding again. A second read under the same signal of
+// another property, or of another value, keeps nothing for that signal.
 struct CaptureSet {
     struct Read {
         ZObject *sender;
         int signal;
+        int property;  // absolute index; -1: no value kept
     };
     std::vector<Read> reads;
+    std::vector<KeptValue> values;  // by the place of the read; meaningful where property >= 0
 
-    void begin()
+    // `keepValues`: keep what properties gave (only runs caused by a change signal do:
+    // a binding's first evaluation seldom hears the same value announced again).
+    void begin(bool keepValues)
     {
+        m_keep = keepValues;
+        overflowed = false;
         reads.clear();
         if (++m_epoch == 0) {  // wrapped: old marks could pass for new ones
             for (Mark &m : m_marks)
@@ -326,21 +386,19 @@ struct CaptureSet {
             m_epoch = 1;
         }
     }
-    void add(ZObject *sender, int signal)
+    // The reads one run follows; later ones are dropped (and `overflowed` set).
+    static constexpr std::size_t kMaxReads = (1u << 22) - 1;
+    bool overflowed = false;
+
+    void add(ZObject *sender, int signal, int property = -1, const ZVariant *value = nullptr)
     {
-        if ((reads.size() + 1) * 2 > m_marks.size())
-            grow();
-        const std::size_t mask = m_marks.size() - 1;
-        for (std::size_t h = hash(sender, signal) & mask;; h = (h + 1) & mask) {
-            Mark &m = m_marks[h];
-            if (m.epoch != m_epoch) {
-                m = Mark{sender, signal, m_epoch, static_cast<unsigned>(reads.size())};
-                reads.push_back(Read{sender, signal});
-                return;
-            }
-            if (m.sender == sender && m.signal == signal)
-                return;
+        static const KeptValue none;
+        if (property < 0 || !m_keep || !value) {
+            addRead(sender, signal, -1, none);
+            return;
         }
+        KeptValue kept;
+        addRead(sender, signal, kept.keep(*value) ? property : -1, kept);
     }
     // The place of a read in `reads`, -1 when the run did not make it.
     int indexOf(const ZObject *sender, int signal) const
@@ -358,6 +416,37 @@ struct CaptureSet {
     }
 
 private:
+    // `property` -1: no value kept.
+    void addRead(ZObject *sender, int signal, int property, const KeptValue &kept)
+    {
+        if (reads.size() >= kMaxReads) {
+            overflowed = true;
+            return;
+        }
+        if ((reads.size() + 1) * 2 > m_marks.size())
+            grow();
+        const std::size_t mask = m_marks.size() - 1;
+        for (std::size_t h = hash(sender, signal) & mask;; h = (h + 1) & mask) {
+            Mark &m = m_marks[h];
+            if (m.epoch != m_epoch) {
+                m = Mark{sender, signal, m_epoch, static_cast<unsigned>(reads.size())};
+                if (property >= 0) {
+                    if (values.size() <= reads.size())
+                        values.resize(reads.size() + 1);
+                    values[reads.size()] = kept;
+                }
+                reads.push_back(Read{sender, signal, property});
+                return;
+            }
+            if (m.sender == sender && m.signal == signal) {
+                Read &r = reads[m.index];
+                if (r.property >= 0 && (r.property != property || !(values[m.index] == kept)))
+                    r.property = -1;
+                return;
+            }
+        }
+    }
+
     struct Mark {
         const ZObject *sender = nullptr;
         int signal = -1;
@@ -366,6 +455,7 @@ private:
     };
     std::vector<Mark> m_marks;  // a power of two, at most half full
     unsigned m_epoch = 1;
+    bool m_keep = false;
 
     static std::size_t hash(const ZObject *sender, int signal)
     {
@@ -388,11 +478,13 @@ private:
 };
 
 // Records that a running binding read a value announced by `signal` of `sender`
-// (the interpreter and compiled bindings both record their reads through this).
-inline void recordCapture(CaptureSet *set, ZObject *sender, int signal)
+// (the interpreter and compiled bindings both record their reads through this);
+// `property` and `value`, when given, are the property read and what it gave.
+inline void recordCapture(CaptureSet *set, ZObject *sender, int signal, int property = -1,
+                          const ZVariant *value = nullptr)
 {
     if (set)
-        set->add(sender, signal);
+        set->add(sender, signal, property, value);
 }
 
 // Where a write comes from, for its warnings; formatted only when one is given.
@@ -422,7 +514,8 @@ struct Binding : std::enable_shared_from_this<Binding> {
     // Packed beside the index: there are many bindings.
     unsigned updating : 1 = false;
     unsigned removed : 1 = false;
-    unsigned depCount : 30 = 0;
+    unsigned depCount : 22 = 0;  // at most CaptureSet::kMaxReads
+    unsigned keptSlot : 8 = 0;   // where its last kept reads may be (the slot says whose they are)
     BindingDecl *decl = nullptr;  // kept by `doc`
     std::shared_ptr<DocumentData> doc;
     std::shared_ptr<ZZmlContext> context;
@@ -443,12 +536,17 @@ struct Binding : std::enable_shared_from_this<Binding> {
         else
             otherScope = std::make_unique<ZPointer<ZObject>>(object);
     }
-    // Runs the binding again (its dependency records call this).
-    void update();
+    // Runs the binding again (its dependency records call this, `fromSignal`).
+    void update(bool fromSignal = false);
     // The same, for callers that hold the binding themselves.
-    void run();
+    void run(bool fromSignal = false);
     void disconnectAll();
     void setDependencies(const CaptureSet &captured);
+    // Whether the property whose announcement reached `record` still holds the value
+    // this binding's last run read from it (known only for recent runs).
+    bool readUnchanged(const ZSignalRecord *record) const;
+    // Keeps what the run that just set the dependencies read (takes `captured`'s reads).
+    void keepReads(CaptureSet &captured);
     std::string propertyName() const;
 };
 

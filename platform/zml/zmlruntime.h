@@ -270,7 +270,7 @@ struct PropertySite {
             call(o, ZMetaCall::ReadProperty, local, argv);
         }
         if (notify >= 0)
-            ctx->dependOn(o, notify);
+            ctx->dependOn(o, notify, index, out);
         return out;
 #else
         return ctx->readProperty(o, index);

@@ -459,6 +459,16 @@ TEST(AotDependencies, CompiledBindingsListenWhereInterpretedOnesDo)
     both([](Tree &t) { zmlSetProperty(t.root, "width", 30); });
     EXPECT_EQ(g_calls[aSlot], before + 1);
     EXPECT_EQ(zmlProperty(compiled.id("a"), "width").toDouble(), 60);
+    // The width announced again as it is runs nothing, compiled or interpreted; a
+    // width set without its signal and then announced runs the binding.
+    both([](Tree &t) { ZMetaObject::activate(t.root, &TItem::staticMetaObject, TItem::Width); });
+    EXPECT_EQ(g_calls[aSlot], before + 1);
+    both([](Tree &t) {
+        static_cast<TItem *>(t.root)->vals[TItem::Width] = 35.0;
+        ZMetaObject::activate(t.root, &TItem::staticMetaObject, TItem::Width);
+    });
+    EXPECT_EQ(g_calls[aSlot], before + 2);
+    EXPECT_EQ(zmlProperty(compiled.id("a"), "width").toDouble(), 70);
 
     both([](Tree &t) { zmlSetProperty(t.root, "count", 3); });
     both([](Tree &t) { zmlSetProperty(t.id("b"), "count", 5); });

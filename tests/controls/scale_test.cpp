@@ -150,6 +150,11 @@ TEST_F(Scale, ThemeSwitchReRunsOnlyTheBindingsOfChangedValues)
             property color foregroundRun: { console.log("run: foreground"); return Verdant.foreground }
             property int elevationRun: { console.log("run: elevation"); return Verdant.elevation }
             property color accentRun: { console.log("run: accent"); return Verdant.accent }
+            // Hears the theme and then the background announced; runs at the first.
+            property color buttonRun: {
+                console.log("run: button")
+                return Verdant.buttonColor(Verdant.theme, Verdant.background, Verdant.accent, true, false, false, false)
+            }
         }
     )"));
     const auto runs = [this](const std::string &what) {
@@ -161,12 +166,18 @@ TEST_F(Scale, ThemeSwitchReRunsOnlyTheBindingsOfChangedValues)
     EXPECT_EQ(runs("foreground"), 1);
     EXPECT_EQ(runs("elevation"), 1);
     EXPECT_EQ(runs("accent"), 1);
+    EXPECT_EQ(runs("button"), 1);
+    const ZRgb lightButton = color("counter.buttonRun");
     set("root.Verdant.theme", ZVariant(1));
     EXPECT_EQ(color("counter.foregroundRun"), 0xFFFFFFFFu);
     EXPECT_EQ(runs("foreground"), 2);
     EXPECT_EQ(runs("elevation"), 1);
     EXPECT_EQ(runs("accent"), 1);
+    EXPECT_EQ(runs("button"), 2);
+    EXPECT_NE(color("counter.buttonRun"), lightButton);
     set("root.Verdant.theme", ZVariant(0));
+    EXPECT_EQ(runs("button"), 3);
+    EXPECT_EQ(color("counter.buttonRun"), lightButton);
     EXPECT_EQ(runs("foreground"), 3);
     EXPECT_EQ(runs("elevation"), 1);
     EXPECT_EQ(runs("accent"), 1);

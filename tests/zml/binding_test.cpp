@@ -7,6 +7,7 @@
 #include <zcolor.h>
 #include <zfont.h>
 
+#include <algorithm>
 #include <cmath>
 
 class ZmlBindings : public ZmlTest {};
@@ -499,4 +500,83 @@ Item {
     zmlSetProperty(id(root, "i0"), "width", 2);
     EXPECT_TRUE(warned("ReferenceError: i5 is not defined")) << allWarnings();
     EXPECT_EQ(num(sum->property("width")), 55 + 1 + 10 + 16 + 10);
+}
+
+// A binding that hears a change signal while the property behind it still holds
+// what its last run (one caused by a change signal) read does not run again. Values
+// it cannot keep run it as before: a text, a list, and an object, whose contents may
+// have changed under the same identity; so does a signal that announces two
+// properties the binding read. Each binding logs its runs.
+TEST_F(ZmlBindings, AnnouncementsOfUnchangedValuesRunNothing)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    Item { id: a; width: 10; text: "t"; color: "#ff0000"; data: [1, 2]; child: Item { id: c; width: 3 } }
+    Item { id: onWidth; width: { console.log("run: width"); return a.width * 2 } }
+    Item { id: onText; text: { console.log("run: text"); return a.text + "!" } }
+    Item { id: onColor; color: { console.log("run: color"); return a.color } }
+    Item { id: onData; count: { console.log("run: data"); return a.data.length } }
+    Item { id: onChild; width: { console.log("run: child"); return a.child.scaled(2) } }
+    Item { id: onSpan; width: { console.log("run: span"); return a.span } }
+    Item { id: onBoth; width: { console.log("run: both"); return a.width + a.span } }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    auto *a = static_cast<TItem *>(id(root, "a"));
+    auto *c = static_cast<TItem *>(id(root, "c"));
+    const auto runs = [this](const std::string &what) {
+        return static_cast<int>(std::count_if(warnings.begin(), warnings.end(), [&](const std::string &w) {
+            return w.find("run: " + what) != std::string::npos;
+        }));
+    };
+    // What a first evaluation read is not kept: the first announcement runs them all.
+    for (int p : {TItem::Width, TItem::Text, TItem::Color, TItem::Data, TItem::Child})
+        ZMetaObject::activate(a, &TItem::staticMetaObject, p);
+    for (const char *binding : {"width", "text", "color", "data", "child", "span", "both"})
+        EXPECT_EQ(runs(binding), 2) << binding;
+    // {what the binding logs, the property announced, a value given to it (or to the
+    // child's width) without a signal first, or none; whether the binding runs; the
+    // property of the binding's object read afterwards and its value}
+    struct Case {
+        const char *binding;
+        int announced;
+        ZVariant silently;
+        bool runs;
+        const char *object;
+        const char *property;
+        ZVariant expected;
+    };
+    const Case cases[] = {
+        {"width", TItem::Width, ZVariant(), false, "onWidth", "width", ZVariant(20.0)},
+        {"text", TItem::Text, ZVariant(), true, "onText", "text", ZVariant(ZString("t!"))},
+        {"color", TItem::Color, ZVariant(), false, "onColor", "color", ZVariant(ZColor::fromRgba(0xFFFF0000))},
+        {"data", TItem::Data, ZVariant(), true, "onData", "count", ZVariant(2)},
+        {"span", TItem::Width, ZVariant(), false, "onSpan", "width", ZVariant(0.0)},
+        {"width", TItem::Width, ZVariant(15.0), true, "onWidth", "width", ZVariant(30.0)},
+        // The same child with a new width, read through a call that records nothing.
+        {"child", TItem::Child, ZVariant(4.0), true, "onChild", "width", ZVariant(8.0)},
+        // Width as it was, the span changed: the shared signal runs what read both.
+        {"both", TItem::Width, ZVariant(5.0), true, "onBoth", "width", ZVariant(20.0)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.binding) + " announced by signal " + std::to_string(k.announced));
+        if (k.silently.isValid()) {
+            if (k.announced == TItem::Child)
+                c->vals[TItem::Width] = k.silently;
+            else if (std::string(k.binding) == "both")
+                a->vals[TItem::Span] = k.silently;
+            else
+                a->vals[static_cast<std::size_t>(k.announced)] = k.silently;
+        }
+        const int before = runs(k.binding);
+        ZMetaObject::activate(a, &TItem::staticMetaObject, k.announced);
+        EXPECT_EQ(runs(k.binding), before + (k.runs ? 1 : 0));
+        EXPECT_EQ(id(root, k.object)->property(k.property), k.expected);
+    }
+    // A change made through the property runs its binding as ever.
+    const int before = runs("text");
+    zmlSetProperty(a, "text", ZString("u"));
+    EXPECT_EQ(runs("text"), before + 1);
+    EXPECT_EQ(id(root, "onText")->property("text"), ZVariant(ZString("u!")));
 }

@@ -75,10 +75,12 @@ const ZMetaPropertyData kItemProps[] = {
     {"implicitWidth", "double", RW, 14, 1 * 256 + 1, &bagRead<TItem, 14>, &bagWrite<TItem, 14>, &bagReset<TItem, 14>},
     PROP(TItem, 15, "model", "ZVariant"),
     PROP(TItem, 16, "delegate", "ZZmlComponent*"),
+    // Read-only, announced by widthChanged together with the width.
+    {"span", "double", ZPropertyFlags::ReadOnly, 0, 0, &bagRead<TItem, 17>},
 };
 }  // namespace
 const ZMetaObject TItem::staticMetaObject = {"TItem", &ZObject::staticMetaObject, kItemInfo, 2, kItemEnums, 1,
-                                             kItemMethods, 22, kItemProps, 17, &TItem::zu_static_metacall};
+                                             kItemMethods, 22, kItemProps, 18, &TItem::zu_static_metacall};
 Z_OBJECT_IMPL(TItem, ZObject)
 void TItem::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
 {
@@ -94,7 +96,7 @@ TItem::TItem() : writes(PropCount)
 ZVariant TItem::defaultValue(int i)
 {
     switch (i) {
-    case Width: case Height: case X: case ImplicitWidth: return 0.0;
+    case Width: case Height: case X: case ImplicitWidth: case Span: return 0.0;
     case Opacity: return 1.0;
     case Color: return ZColor::fromRgba(0xFFFFFFFF);
     case Text: return ZString();

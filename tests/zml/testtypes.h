@@ -46,7 +46,7 @@ class TItem : public ZObject {
 public:
     enum Prop {
         Width, Height, X, Opacity, Color, Text, Count, Enabled, Child, Data, Font, Mode, ConstantValue, Border,
-        ImplicitWidth, Model, Delegate, PropCount
+        ImplicitWidth, Model, Delegate, Span, PropCount
     };
     TItem();
     static ZVariant defaultValue(int i);
