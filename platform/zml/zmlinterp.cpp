@@ -329,9 +329,8 @@ bool globalFunction(std::string_view name, const ZVariant *args, std::size_t cou
     return true;
 }
 
-int PropertySite::indexInOther(ZObject *o)
+int PropertySite::indexInOther(ZObject *o, const ZMetaObject *m)
 {
-    const ZMetaObject *m = o->metaObject();
     if (sameShape(m, mo, table, count, super)) {
         if (index < 0 || fixed)
             return index;
@@ -388,7 +387,7 @@ ZObject *Frame::attachedOfScope(AttachedSite &site, const char *member, Loc l)
     return a;
 }
 
-ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner, const char *property)
+ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner, const char *)
 {
     const char *name = s.name;
     if (base.isNullish())
@@ -408,9 +407,16 @@ ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc 
             return out;
     }
     // Any other value read from a property: a value type's member (a font's, an
-    // icon group's) is the engine's to read, through that property.
-    if (owner)
-        return zmlProperty(owner, std::string(property) + "." + name);
+    // icon group's), read from the value itself by the members the value type
+    // registered. Reading the property made it a dependency already; a member the
+    // type does not have reads as undefined.
+    if (owner) {
+        if (const auto *vt = ZZmlInternal::valueType(base.typeId()))
+            for (int i = 0; i < vt->memberCount; ++i)
+                if (vt->members[i].read && std::strcmp(vt->members[i].name, name) == 0)
+                    return vt->members[i].read(base);
+        return ZVariant();
+    }
     if (base.holds<ZFont>() || base.user())
         return fail(l, std::string("TypeError: the member '") + name +
                            "' of this value cannot be read by a compiled binding");
@@ -530,16 +536,9 @@ void Frame::findContext()
     ZObject *sc = scope();
     if (!sc)
         return;
-    if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
-        m_context = m_cache->context;
-    } else {
-        m_context = zmlContextOf(sc).get();  // the object keeps it
-        m_cache->scope = sc;
-        m_cache->context = m_context;
-        m_cache->outermost = m_context && !m_context->parent();
-    }
-    // A context's parent is fixed when it is made; its context object may change.
-    m_simple = m_context && m_cache->outermost && !m_context->contextObject();
+    const ZZmlInternal::ObjectData *od = ZZmlInternal::objectData(sc);
+    m_context = od ? od->context.get() : nullptr;  // the object keeps it
+    m_simple = m_context && !m_context->parent() && !m_context->contextObject();
 }
 
 ZVariant Frame::addOther(const ZVariant &a, const ZVariant &b, Loc l)
