@@ -8,6 +8,7 @@
 #include <zcolor.h>
 #include <zglobal.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1563,6 +1564,16 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
     return true;
 }
 
+}  // namespace
+
+std::uint64_t newDocumentSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+namespace {
+
 // The context handed to compiled binding functions.
 class CompiledContext final : public ZZmlCompiledContext {
 public:
@@ -1602,11 +1613,24 @@ public:
     }
     ZObject *attachedObject(ZObject *carrier, const char *typeName) override
     {
+        ZZmlAttachedType type;
+        return attachedObject(carrier, typeName, type);
+    }
+    ZObject *attachedObject(ZObject *carrier, const char *typeName, ZZmlAttachedType &type) override
+    {
         if (!carrier || !typeName || !m_s.doc)
             return nullptr;
-        std::string err;
-        ResolvedType t = m_s.engine->d()->resolveType(*m_s.doc, typeName, &err);
-        return t.attachedEntry ? attachedObjectFor(carrier, t.attachedEntry, true) : nullptr;
+        // A document keeps the types it resolved (one that did not resolve may later):
+        // the resolution is kept for as long as the same document asks.
+        if (type.document != m_s.doc->serial) {
+            std::string err;
+            ResolvedType t = m_s.engine->d()->resolveType(*m_s.doc, typeName, &err);
+            if (t.kind == ResolvedType::None)
+                return nullptr;
+            type.document = m_s.doc->serial;
+            type.entry = t.attachedEntry;
+        }
+        return attachedObjectFor(carrier, static_cast<const TypeEntry *>(type.entry), true);
     }
     int enumValue(const char *typeName, const char *key, bool *ok) override
     {

@@ -213,24 +213,15 @@ inline bool sameShape(const ZMetaObject *m, const ZMetaObject *mo, const void *t
     return m == mo && m->m_properties == table && m->m_propertyCount == count && m->m_superClass == super;
 }
 
-// The attached object of a type for the carrier a use site saw last: a carrier
-// keeps its attached objects, so the engine would give the same one again.
+// The attached object of a type for a carrier: the type is resolved once for the
+// document of the bindings using the site, and each carrier's attached object is
+// found among the few it keeps.
 struct AttachedSite {
     explicit AttachedSite(const char *type) : typeName(type) {}
     const char *typeName;
-    ZPointer<ZObject> carrier;
-    ZPointer<ZObject> attached;
+    ZZmlAttachedType type;
 
-    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
-    {
-        if (carrier.data() == c && c)
-            if (ZObject *a = attached.data())
-                return a;
-        ZObject *a = ctx->attachedObject(c, typeName);
-        carrier = c;
-        attached = a;
-        return a;
-    }
+    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c) { return ctx->attachedObject(c, typeName, type); }
 };
 
 struct PropertySite {
