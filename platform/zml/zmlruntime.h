@@ -341,8 +341,12 @@ void chooseMethod(MethodSite &s, const ZMetaObject *mo);
 // The evaluation of one compiled binding.
 
 struct NameSite {
-    NameSite(const char *n, bool id) : name(n), documentId(id), onContext(n), onScope(n), onRoot(n) {}
+    NameSite(const char *n, bool id)
+        : name(n), length(std::strlen(n)), documentId(id), onContext(n), onScope(n), onRoot(n)
+    {
+    }
     const char *name;
+    std::size_t length;  // of the name, for the contexts' look-ups by text
     bool documentId;  // an id declared somewhere in the document
     PropertySite onContext;
     PropertySite onScope;
@@ -548,7 +552,7 @@ private:
             for (ZZmlContext *c = m_context; c; c = c->parent().get()) {
                 // The first context holds the document's own ids only.
                 if (s.documentId || c != m_context)
-                    if (ZObject *o = c->ownId(s.name)) {
+                    if (ZObject *o = c->ownId(std::string_view(s.name, s.length))) {
                         *id = o;
                         return ZVariant();
                     }
