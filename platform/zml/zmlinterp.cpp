@@ -290,11 +290,14 @@ int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &
     return 3;
 }
 
-void chooseMethod(MethodSite &s, const ZMetaObject *mo)
+void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo)
 {
+    // A compiled-in table stays what it was; a document's own may be freed and its
+    // memory reused, so the method chosen in it is checked by name.
     if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
-        (s.state != 3 || methodNamed(mo, s.method, s.name)))
+        (s.state != 3 || s.fixed || methodNamed(mo, s.method, s.name)))
         return;
+    s.fixed = o->dynamicMetaObject() == nullptr;
     s.mo = mo;
     s.table = mo->m_methods;
     s.count = mo->m_methodCount;
@@ -443,7 +446,7 @@ ZVariant Frame::index(const ZVariant &base, const ZVariant &key, Loc l, ZObject 
 ZVariant Frame::callMethod(ZObject *o, MethodSite &s, Args args, Loc l)
 {
     const ZMetaObject *mo = o->metaObject();
-    chooseMethod(s, mo);
+    chooseMethod(s, o, mo);
     if (s.state == 1)
         return fail(l, std::string("TypeError: Property '") + s.name + "' of object " + mo->className() +
                            " is not a function");
@@ -476,13 +479,13 @@ int valueMethod(const ZVariant &base, std::string_view name, const ZVariant *arg
 
 ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
 {
-    const std::string name = s.name;
+    const std::string_view name = s.name;
     if (isRef(base))
         return unsupportedReference(l);
     if (isObjectValue(base)) {
         ZObject *o = base.toObject();
         if (!o)
-            return fail(l, "TypeError: Cannot call method '" + name + "' of null");
+            return fail(l, std::string("TypeError: Cannot call method '") + s.name + "' of null");
         if (name == "toString" && o->metaObject()->indexesOfMethodName(name).empty())
             return ZString(toText(base));
         return callMethod(o, s, args, l);
@@ -495,7 +498,7 @@ ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
         return out;
     if (r == 2)
         return fail(l, "RangeError: toFixed() digits out of range");
-    return fail(l, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
+    return fail(l, std::string("TypeError: Property '") + s.name + "' of " + toText(base) + " is not a function");
 }
 
 ZVariant Frame::callBare(MethodSite &onScope, MethodSite &onRoot, Args args, Loc l)
@@ -503,12 +506,12 @@ ZVariant Frame::callBare(MethodSite &onScope, MethodSite &onRoot, Args args, Loc
     ZObject *sc = scope();
     ZObject *rt = root();
     if (sc) {
-        chooseMethod(onScope, sc->metaObject());
+        chooseMethod(onScope, sc, sc->metaObject());
         if (onScope.state != 1)
             return callMethod(sc, onScope, args, l);
     }
     if (rt) {
-        chooseMethod(onRoot, rt->metaObject());
+        chooseMethod(onRoot, rt, rt->metaObject());
         if (onRoot.state != 1)
             return callMethod(rt, onRoot, args, l);
     }

@@ -237,15 +237,15 @@ struct PropertySite {
     bool fixed = false;        // the meta-object is a compiled-in table
     bool superFixed = false;   // and so are all the classes above it
 
-    // An object of the compiled-in meta-object the index was found for is checked
-    // inline, by the meta-object and its shape alone; any other goes through the
-    // shape test of dynamic meta-objects. No object is kept: the check costs the same
+    // An object of the meta-object the index was found for is checked inline, by the
+    // meta-object and its shape alone when the index is in a compiled-in table; one of
+    // a document's own properties is checked against its name as well. No object is kept: the check costs the same
     // for every object of a type, so many objects taking turns at one site do not
     // make it slower.
     [[gnu::always_inline]] int indexIn(ZObject *o)
     {
         const ZMetaObject *m = o->metaObject();
-        if (fixed && sameShape(m, mo, table, count, super))
+        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed)))
             return index;
         return indexInOther(o, m);
     }
@@ -321,6 +321,7 @@ struct MethodSite {
     int count = 0;
     const ZMetaObject *super = nullptr;
     int state = 0;  // 0 unknown, 1 no method of the name, 2 none with argc parameters, 3 chosen
+    bool fixed = false;  // the meta-object is a compiled-in table, not an object's own
     int method = -1;
     std::vector<int> parameterTypes;  // meta-types; -1 for enumerations
 };
@@ -334,8 +335,8 @@ bool methodNamed(const ZMetaObject *mo, int index, const char *name);
 int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &method,
                           std::vector<int> &parameterTypes);
 
-// The choice for a use site, made again when the meta-object is another.
-void chooseMethod(MethodSite &s, const ZMetaObject *mo);
+// The choice for a use site, made again when the meta-object (`o`'s) is another.
+void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo);
 
 // ---------------------------------------------------------------------------
 // The evaluation of one compiled binding.
