@@ -15,13 +15,20 @@ const ZVireoIcon &iconOf(const ZVariant &v)
     return *static_cast<const ZVireoIcon *>(u->data.get());
 }
 
-// A member write makes a new value: copies of the old one may be shared.
+// A member write makes a new value: copies of the old one may be shared. An icon no
+// other value shares (the one a property read just made) is changed where it is,
+// since nobody else can see it.
 template <class F>
 bool modify(ZVariant &value, F &&change)
 {
     ZVireoIcon icon = iconOf(value);
     if (!change(icon))
         return false;
+    const ZVariantUser *u = value.user();
+    if (u && u->typeId == ZVireoIcon::typeId() && u->data && u->data.use_count() == 1) {
+        *static_cast<ZVireoIcon *>(u->data.get()) = std::move(icon);
+        return true;
+    }
     value = ZVireoIcon::toVariant(icon);
     return true;
 }

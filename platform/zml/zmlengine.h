@@ -279,6 +279,14 @@ bool zmlRestoreBinding(const ZZmlBindingHandle &handle);
 // through the context (dependOn).
 #define ZZML_COMPILED_CONTEXT_DEPENDON 1
 
+// An attached type as a use site of compiled code keeps it between runs: the type's
+// registration as a document resolved its name, and the document, by a number no
+// other document is given (so a later document at the same address resolves anew).
+struct ZZmlAttachedType {
+    std::uint64_t document = 0;    // 0: not resolved
+    const void *entry = nullptr;   // null: the type has no attached properties
+};
+
 class ZZmlCompiledContext {
 public:
     virtual ~ZZmlCompiledContext() = default;
@@ -306,6 +314,9 @@ public:
     }
     // The attached object of a type (as the document names it, "Verdant", "T.Overlay").
     virtual ZObject *attachedObject(ZObject *carrier, const char *typeName) = 0;
+    // The same, with `type` keeping the type as the binding's document resolved it,
+    // for the next carrier.
+    virtual ZObject *attachedObject(ZObject *carrier, const char *typeName, ZZmlAttachedType &type) = 0;
     // An enumeration value through a type ("Verdant", "FullScale").
     virtual int enumValue(const char *typeName, const char *key, bool *ok = nullptr) = 0;
     // Calls an invokable method.

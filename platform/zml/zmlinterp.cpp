@@ -8,6 +8,7 @@
 #include <zcolor.h>
 #include <zglobal.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -289,11 +290,14 @@ int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &
     return 3;
 }
 
-void chooseMethod(MethodSite &s, const ZMetaObject *mo)
+void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo)
 {
+    // A compiled-in table stays what it was; a document's own may be freed and its
+    // memory reused, so the method chosen in it is checked by name.
     if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
-        (s.state != 3 || methodNamed(mo, s.method, s.name)))
+        (s.state != 3 || s.fixed || methodNamed(mo, s.method, s.name)))
         return;
+    s.fixed = o->dynamicMetaObject() == nullptr;
     s.mo = mo;
     s.table = mo->m_methods;
     s.count = mo->m_methodCount;
@@ -329,9 +333,8 @@ bool globalFunction(std::string_view name, const ZVariant *args, std::size_t cou
     return true;
 }
 
-int PropertySite::indexInOther(ZObject *o)
+int PropertySite::indexInOther(ZObject *o, const ZMetaObject *m)
 {
-    const ZMetaObject *m = o->metaObject();
     if (sameShape(m, mo, table, count, super)) {
         if (index < 0 || fixed)
             return index;
@@ -388,7 +391,7 @@ ZObject *Frame::attachedOfScope(AttachedSite &site, const char *member, Loc l)
     return a;
 }
 
-ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner, const char *property)
+ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner, const char *)
 {
     const char *name = s.name;
     if (base.isNullish())
@@ -408,9 +411,16 @@ ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc 
             return out;
     }
     // Any other value read from a property: a value type's member (a font's, an
-    // icon group's) is the engine's to read, through that property.
-    if (owner)
-        return zmlProperty(owner, std::string(property) + "." + name);
+    // icon group's), read from the value itself by the members the value type
+    // registered. Reading the property made it a dependency already; a member the
+    // type does not have reads as undefined.
+    if (owner) {
+        if (const auto *vt = ZZmlInternal::valueType(base.typeId()))
+            for (int i = 0; i < vt->memberCount; ++i)
+                if (vt->members[i].read && std::strcmp(vt->members[i].name, name) == 0)
+                    return vt->members[i].read(base);
+        return ZVariant();
+    }
     if (base.holds<ZFont>() || base.user())
         return fail(l, std::string("TypeError: the member '") + name +
                            "' of this value cannot be read by a compiled binding");
@@ -436,7 +446,7 @@ ZVariant Frame::index(const ZVariant &base, const ZVariant &key, Loc l, ZObject 
 ZVariant Frame::callMethod(ZObject *o, MethodSite &s, Args args, Loc l)
 {
     const ZMetaObject *mo = o->metaObject();
-    chooseMethod(s, mo);
+    chooseMethod(s, o, mo);
     if (s.state == 1)
         return fail(l, std::string("TypeError: Property '") + s.name + "' of object " + mo->className() +
                            " is not a function");
@@ -469,13 +479,13 @@ int valueMethod(const ZVariant &base, std::string_view name, const ZVariant *arg
 
 ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
 {
-    const std::string name = s.name;
+    const std::string_view name = s.name;
     if (isRef(base))
         return unsupportedReference(l);
     if (isObjectValue(base)) {
         ZObject *o = base.toObject();
         if (!o)
-            return fail(l, "TypeError: Cannot call method '" + name + "' of null");
+            return fail(l, std::string("TypeError: Cannot call method '") + s.name + "' of null");
         if (name == "toString" && o->metaObject()->indexesOfMethodName(name).empty())
             return ZString(toText(base));
         return callMethod(o, s, args, l);
@@ -488,7 +498,7 @@ ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
         return out;
     if (r == 2)
         return fail(l, "RangeError: toFixed() digits out of range");
-    return fail(l, "TypeError: Property '" + name + "' of " + toText(base) + " is not a function");
+    return fail(l, std::string("TypeError: Property '") + s.name + "' of " + toText(base) + " is not a function");
 }
 
 ZVariant Frame::callBare(MethodSite &onScope, MethodSite &onRoot, Args args, Loc l)
@@ -496,12 +506,12 @@ ZVariant Frame::callBare(MethodSite &onScope, MethodSite &onRoot, Args args, Loc
     ZObject *sc = scope();
     ZObject *rt = root();
     if (sc) {
-        chooseMethod(onScope, sc->metaObject());
+        chooseMethod(onScope, sc, sc->metaObject());
         if (onScope.state != 1)
             return callMethod(sc, onScope, args, l);
     }
     if (rt) {
-        chooseMethod(onRoot, rt->metaObject());
+        chooseMethod(onRoot, rt, rt->metaObject());
         if (onRoot.state != 1)
             return callMethod(rt, onRoot, args, l);
     }
@@ -530,16 +540,9 @@ void Frame::findContext()
     ZObject *sc = scope();
     if (!sc)
         return;
-    if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
-        m_context = m_cache->context;
-    } else {
-        m_context = zmlContextOf(sc).get();  // the object keeps it
-        m_cache->scope = sc;
-        m_cache->context = m_context;
-        m_cache->outermost = m_context && !m_context->parent();
-    }
-    // A context's parent is fixed when it is made; its context object may change.
-    m_simple = m_context && m_cache->outermost && !m_context->contextObject();
+    const ZZmlInternal::ObjectData *od = ZZmlInternal::objectData(sc);
+    m_context = od ? od->context.get() : nullptr;  // the object keeps it
+    m_simple = m_context && !m_context->parent() && !m_context->contextObject();
 }
 
 ZVariant Frame::addOther(const ZVariant &a, const ZVariant &b, Loc l)
@@ -1562,6 +1565,16 @@ bool Evaluator::callMethod(ZObject *o, const std::string &name, const ZVariantLi
     return true;
 }
 
+}  // namespace
+
+std::uint64_t newDocumentSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+namespace {
+
 // The context handed to compiled binding functions.
 class CompiledContext final : public ZZmlCompiledContext {
 public:
@@ -1606,11 +1619,24 @@ public:
     }
     ZObject *attachedObject(ZObject *carrier, const char *typeName) override
     {
+        ZZmlAttachedType type;
+        return attachedObject(carrier, typeName, type);
+    }
+    ZObject *attachedObject(ZObject *carrier, const char *typeName, ZZmlAttachedType &type) override
+    {
         if (!carrier || !typeName || !m_s.doc)
             return nullptr;
-        std::string err;
-        ResolvedType t = m_s.engine->d()->resolveType(*m_s.doc, typeName, &err);
-        return t.attachedEntry ? attachedObjectFor(carrier, t.attachedEntry, true) : nullptr;
+        // A document keeps the types it resolved (one that did not resolve may later):
+        // the resolution is kept for as long as the same document asks.
+        if (type.document != m_s.doc->serial) {
+            std::string err;
+            ResolvedType t = m_s.engine->d()->resolveType(*m_s.doc, typeName, &err);
+            if (t.kind == ResolvedType::None)
+                return nullptr;
+            type.document = m_s.doc->serial;
+            type.entry = t.attachedEntry;
+        }
+        return attachedObjectFor(carrier, static_cast<const TypeEntry *>(type.entry), true);
     }
     int enumValue(const char *typeName, const char *key, bool *ok) override
     {

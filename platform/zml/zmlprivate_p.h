@@ -234,7 +234,13 @@ struct Declaration {
 };
 
 // A loaded document: its tree (shared by every instance) and what was resolved for it.
+// A number for each document made in the process, never given twice: what keeps a
+// fact about a document outside it (a compiled use site) tells it by this number, so
+// a later document at the same address is not taken for it.
+std::uint64_t newDocumentSerial();
+
 struct DocumentData {
+    const std::uint64_t serial = newDocumentSerial();
     ZZmlEngine *engine = nullptr;
     std::shared_ptr<const zml::Document> doc;  // never changed once set: engines may share it
     std::string url;

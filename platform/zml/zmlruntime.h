@@ -213,24 +213,15 @@ inline bool sameShape(const ZMetaObject *m, const ZMetaObject *mo, const void *t
     return m == mo && m->m_properties == table && m->m_propertyCount == count && m->m_superClass == super;
 }
 
-// The attached object of a type for the carrier a use site saw last: a carrier
-// keeps its attached objects, so the engine would give the same one again.
+// The attached object of a type for a carrier: the type is resolved once for the
+// document of the bindings using the site, and each carrier's attached object is
+// found among the few it keeps.
 struct AttachedSite {
     explicit AttachedSite(const char *type) : typeName(type) {}
     const char *typeName;
-    ZPointer<ZObject> carrier;
-    ZPointer<ZObject> attached;
+    ZZmlAttachedType type;
 
-    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
-    {
-        if (carrier.data() == c && c)
-            if (ZObject *a = attached.data())
-                return a;
-        ZObject *a = ctx->attachedObject(c, typeName);
-        carrier = c;
-        attached = a;
-        return a;
-    }
+    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c) { return ctx->attachedObject(c, typeName, type); }
 };
 
 struct PropertySite {
@@ -245,18 +236,21 @@ struct PropertySite {
     int offset = 0;            // where the meta-object's own properties start
     bool fixed = false;        // the meta-object is a compiled-in table
     bool superFixed = false;   // and so are all the classes above it
-    // The object the index was found for: while it lives, its meta-object stays.
-    ZPointer<ZObject> last;
 
-    // The object seen last is checked inline; any other goes through the shape test.
+    // An object of the meta-object the index was found for is checked inline, by the
+    // meta-object and its shape alone when the index is in a compiled-in table; one of
+    // a document's own properties is checked against its name as well. No object is kept: the check costs the same
+    // for every object of a type, so many objects taking turns at one site do not
+    // make it slower.
     [[gnu::always_inline]] int indexIn(ZObject *o)
     {
-        if (o == last.data())
+        const ZMetaObject *m = o->metaObject();
+        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed)))
             return index;
-        return indexInOther(o);
+        return indexInOther(o, m);
     }
 
-    int indexInOther(ZObject *o);
+    int indexInOther(ZObject *o, const ZMetaObject *m);
 
     // The property's value, its dependency recorded by the context.
     ZVariant read(ZZmlCompiledContext *ctx, ZObject *o)
@@ -292,7 +286,6 @@ private:
         for (const ZMetaObject *c = m->m_superClass; c && superFixed; c = c->m_superClass)
             superFixed = c->m_staticMetacall != m->m_staticMetacall;
         index = m->indexOfProperty(name);
-        last = o;
 #ifdef ZZML_COMPILED_CONTEXT_DEPENDON
         call = nullptr;
         if (index >= 0) {
@@ -328,6 +321,7 @@ struct MethodSite {
     int count = 0;
     const ZMetaObject *super = nullptr;
     int state = 0;  // 0 unknown, 1 no method of the name, 2 none with argc parameters, 3 chosen
+    bool fixed = false;  // the meta-object is a compiled-in table, not an object's own
     int method = -1;
     std::vector<int> parameterTypes;  // meta-types; -1 for enumerations
 };
@@ -341,49 +335,38 @@ bool methodNamed(const ZMetaObject *mo, int index, const char *name);
 int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &method,
                           std::vector<int> &parameterTypes);
 
-// The choice for a use site, made again when the meta-object is another.
-void chooseMethod(MethodSite &s, const ZMetaObject *mo);
+// The choice for a use site, made again when the meta-object (`o`'s) is another.
+void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo);
 
 // ---------------------------------------------------------------------------
 // The evaluation of one compiled binding.
 
 struct NameSite {
-    NameSite(const char *n, bool id) : name(n), documentId(id), onContext(n), onScope(n), onRoot(n) {}
+    NameSite(const char *n, bool id)
+        : name(n), length(std::strlen(n)), documentId(id), onContext(n), onScope(n), onRoot(n)
+    {
+    }
     const char *name;
+    std::size_t length;  // of the name, for the contexts' look-ups by text
     bool documentId;  // an id declared somewhere in the document
     PropertySite onContext;
     PropertySite onScope;
     PropertySite onRoot;
-    // The object the id named for the scope object seen last: a binding's ids and
-    // context objects stay what they were when its object was made.
-    ZPointer<ZObject> scope;
-    ZPointer<ZObject> id;
 };
 
-// Whether the last root object seen was created from its own document directly (its
+// Whether a root object was created from its own document directly (its
 // bindings then run in the context it was declared in) rather than as the type of an
 // object of another document (they run in a context of their own).
 struct RootSite {
     explicit RootSite(const char *location) : declaredAt(location) {}
     const char *declaredAt;  // "File.zml:line:column" of the document's root object
-    ZPointer<ZObject> last;
-    bool direct = false;
     // Declarations whose location text was compared already, one that matched and one
-    // that did not: an object of the same declaration has the same text.
+    // that did not: an object of the same declaration has the same text. A root is
+    // told by its declaration, with no object kept.
     ZZmlDeclaration matched;
     ZZmlDeclaration other;
 
     bool createdDirectly(ZObject *root)
-    {
-        if (last.data() != root) {
-            last = root;
-            direct = compare(root);
-        }
-        return direct;
-    }
-
-private:
-    bool compare(ZObject *root)
     {
         if (matched.address && zmlDeclaredAt(root, matched))
             return true;
@@ -406,21 +389,18 @@ struct EnumSite {
     int value = 0;
 };
 
-// The context of the scope object a binding function saw last (kept alive by the
-// object while the object lives).
-struct ScopeCache {
-    ZPointer<ZObject> scope;
-    ZZmlContext *context = nullptr;
-    bool outermost = false;  // the context has no parent
-};
+// The slot each binding function passes for its scope object's context. The context
+// is found from the object on each run (the object keeps it, and finding it costs
+// less than keeping a guarded object to compare with), so the slot holds nothing.
+struct ScopeCache {};
 
 // Every operation that can fail reports the failure with its location, sets
 // `failed` and gives undefined; the generated code returns at once.
 class Frame {
 public:
     // `root`: the binding is one of the document's root object (null otherwise).
-    Frame(ZZmlCompiledContext *context, const char *file, RootSite *root, ScopeCache *cache)
-        : ctx(context), m_file(file), m_root(root), m_cache(cache)
+    Frame(ZZmlCompiledContext *context, const char *file, RootSite *root, ScopeCache *)
+        : ctx(context), m_file(file), m_root(root)
     {
     }
 
@@ -445,83 +425,27 @@ public:
     // tell where a property value came from (null otherwise).
     ZVariant name(NameSite &s, Loc l, ZObject **owner = nullptr, const char **property = nullptr)
     {
-        if (owner)
-            *owner = nullptr;
-        ZObject *sc = scope();
-        // An id kept for this scope object was found in its context, which it keeps.
-        if (sc && s.documentId && s.scope.data() == sc)
-            if (ZObject *o = s.id.data())
-                return ZVariant(o);
-        context();
-        if (!sc || !m_context)
-            return ctx->lookup(s.name);
-        // The binding's context is the one its object was declared in, except for the
-        // root of a document used as the type of another document's object: that runs
-        // in a context of its own, holding the document's ids and nothing else. With a
-        // single context without a context object both come to the same.
-        if (m_root && (m_simple || !m_root->createdDirectly(sc))) {
-            if (s.documentId)
-                if (ZObject *o = ctx->idObject(s.name))
-                    return idFound(s, sc, o);
-        } else {
-            for (ZZmlContext *c = m_context; c; c = c->parent().get()) {
-                // The first context holds the document's own ids only.
-                if (s.documentId || c != m_context)
-                    if (ZObject *o = c->ownId(s.name))
-                        return s.documentId ? idFound(s, sc, o) : ZVariant(o);
-                if (ZObject *co = c->contextObject()) {
-                    int i = s.onContext.indexIn(co);
-                    if (i >= 0) {
-                        if (owner) {
-                            *owner = co;
-                            *property = s.name;
-                        }
-                        return s.onContext.read(ctx, co);
-                    }
-                }
-            }
-        }
-        int i = s.onScope.indexIn(sc);
-        if (i >= 0) {
-            if (owner) {
-                *owner = sc;
-                *property = s.name;
-            }
-            return s.onScope.read(ctx, sc);
-        }
-        ZObject *rt = m_root ? sc : m_context->rootObject();
-        if (rt && rt != sc) {
-            int j = s.onRoot.indexIn(rt);
-            if (j >= 0) {
-                if (owner) {
-                    *owner = rt;
-                    *property = s.name;
-                }
-                return s.onRoot.read(ctx, rt);
-            }
-        }
-        return notDefined(s, l);
+        ZObject *id = nullptr;
+        ZVariant v = find(s, l, owner, property, &id);
+        return id ? ZVariant(id) : v;
     }
 
-    // name.member: the member of what a bare name gives. An id already found for this
-    // scope object is used as it is, with no value made of it; `base` (when given)
-    // receives the object the name gave, if it gave one.
+    // name.member: the member of what a bare name gives. An id is used as the object
+    // it names, with no value made of it; `base` (when given) receives the object the
+    // name gave, if it gave one.
     ZVariant nameMember(NameSite &n, PropertySite &m, bool capital, Loc ln, Loc lm, ZObject **base = nullptr)
     {
-        // An id is kept only for a scope object whose context was found, and an object
-        // keeps its context: the context is not needed to use it.
-        ZObject *sc = scope();
-        if (sc && n.documentId && n.scope.data() == sc)
-            if (ZObject *o = n.id.data()) {
-                if (base)
-                    *base = o;
-                return objectMember(o, m, capital, lm);
-            }
         ZObject *owner = nullptr;
         const char *property = nullptr;
-        ZVariant v = name(n, ln, &owner, &property);
+        ZObject *id = nullptr;
+        ZVariant v = find(n, ln, &owner, &property, &id);
         if (failed)
             return v;
+        if (id) {
+            if (base)
+                *base = id;
+            return objectMember(id, m, capital, lm);
+        }
         if (base)
             *base = isObjectValue(v) ? v.toObject() : nullptr;
         return member(v, m, capital, lm, owner, property);
@@ -604,11 +528,76 @@ public:
 private:
     ZVariant notDefined(const NameSite &s, Loc l);
 
-    static ZVariant idFound(NameSite &s, ZObject *scope, ZObject *o)
+    // The look-up of a bare name: an id gives its object in *id and an undefined
+    // value, anything else the value. Ids are looked up in the contexts, which keep
+    // them, each time: no object is kept between runs.
+    ZVariant find(NameSite &s, Loc l, ZObject **owner, const char **property, ZObject **id)
     {
-        s.scope = scope;
-        s.id = o;
-        return ZVariant(o);
+        if (owner)
+            *owner = nullptr;
+        ZObject *sc = scope();
+        context();
+        if (!sc || !m_context)
+            return ctx->lookup(s.name);
+        // The binding's context is the one its object was declared in, except for the
+        // root of a document used as the type of another document's object: that runs
+        // in a context of its own, holding the document's ids and nothing else. With a
+        // single context without a context object both come to the same.
+        if (m_root && (m_simple || !createdDirectly(sc))) {
+            if (s.documentId)
+                if (ZObject *o = ctx->idObject(s.name)) {
+                    *id = o;
+                    return ZVariant();
+                }
+        } else {
+            for (ZZmlContext *c = m_context; c; c = c->parent().get()) {
+                // The first context holds the document's own ids only.
+                if (s.documentId || c != m_context)
+                    if (ZObject *o = c->ownId(std::string_view(s.name, s.length))) {
+                        *id = o;
+                        return ZVariant();
+                    }
+                if (ZObject *co = c->contextObject()) {
+                    int i = s.onContext.indexIn(co);
+                    if (i >= 0) {
+                        if (owner) {
+                            *owner = co;
+                            *property = s.name;
+                        }
+                        return s.onContext.read(ctx, co);
+                    }
+                }
+            }
+        }
+        int i = s.onScope.indexIn(sc);
+        if (i >= 0) {
+            if (owner) {
+                *owner = sc;
+                *property = s.name;
+            }
+            return s.onScope.read(ctx, sc);
+        }
+        ZObject *rt = m_root ? sc : m_context->rootObject();
+        if (rt && rt != sc) {
+            int j = s.onRoot.indexIn(rt);
+            if (j >= 0) {
+                if (owner) {
+                    *owner = rt;
+                    *property = s.name;
+                }
+                return s.onRoot.read(ctx, rt);
+            }
+        }
+        return notDefined(s, l);
+    }
+
+    // Whether the root object was created from its own document directly, found once
+    // a run.
+    bool createdDirectly(ZObject *root)
+    {
+        if (m_direct < 0)
+            m_direct = m_root->createdDirectly(root) ? 1 : 0;
+        return m_direct == 1;
     }
 
     ZVariant unsupportedReference(Loc l);
@@ -625,11 +614,11 @@ private:
 
     const char *m_file;
     RootSite *m_root;
-    ScopeCache *m_cache;
     bool m_haveScope = false;
     ZObject *m_scope = nullptr;
     bool m_haveContext = false;
     bool m_simple = false;
+    signed char m_direct = -1;  // createdDirectly: not asked yet
     ZZmlContext *m_context = nullptr;
 };
 

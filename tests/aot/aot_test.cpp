@@ -491,6 +491,77 @@ TEST(AotDependencies, CompiledBindingsListenWhereInterpretedOnesDo)
         EXPECT_GT(g_calls[slot], 0) << "the binding of script " << index << " did not run compiled";
 }
 
+// The use sites of one compiled function keep nothing of the instances they saw: the
+// same document in two engines at once, its functions taking turns between them, and
+// then in a new engine whose documents may sit where the freed ones were, must read
+// each instance's own ids, attached objects and value members, as the interpreted
+// twin does.
+TEST(AotDependencies, CompiledSitesTakingTurnsBetweenEnginesReadEachInstancesOwn)
+{
+    if (hooksIgnored())
+        GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
+    registerEverything();
+    Messages messages;
+    const Unit &u = unit("Dependencies");
+    const std::string copy = (std::filesystem::temp_directory_path() /
+                              ("aot-turns-" + std::to_string(::getpid())) / "Dependencies.zml")
+                                 .string();
+    auto make = [&](Tree &t, bool compiled) {
+        t.root = compiled ? t.engine->loadComponent(u.path)->create()
+                          : t.engine->loadComponentFromData(readFile(u.path), copy)->create();
+        ASSERT_TRUE(t.root);
+    };
+    auto state = [](Tree &t) {
+        std::ostringstream out;
+        snapshot(t.root, "root", out);
+        return out.str();
+    };
+    // Each step goes to every compiled tree in turn, each followed by its interpreted
+    // twin; each tree is then where its twin is, with the same warnings.
+    using Change = std::function<void(Tree &)>;
+    const std::vector<Change> changes = {
+        [](Tree &t) { zmlSetProperty(t.root, "Style.elevation", 5); },
+        [](Tree &t) { zmlSetProperty(t.id("d"), "Style.elevation", 7); },
+        [](Tree &t) { zmlSetProperty(t.root, "width", 30); },
+        [](Tree &t) { zmlSetProperty(t.id("box"), "group.name", ZString("q")); },
+        [](Tree &t) { zmlSetProperty(t.root, "count", 3); },
+        [](Tree &t) { zmlSetProperty(t.root, "Style.elevation", 2); },
+    };
+    auto run = [&](const std::vector<std::pair<Tree *, Tree *>> &pairs) {
+        for (const Change &change : changes)
+            for (auto [compiled, twin] : pairs) {
+                change(*compiled);
+                const std::string wc = messages.take();
+                change(*twin);
+                EXPECT_EQ(wc, messages.take());
+                EXPECT_EQ(state(*compiled), state(*twin));
+            }
+    };
+    auto first = std::make_unique<Tree>();
+    auto firstTwin = std::make_unique<Tree>();
+    Tree second, secondTwin;
+    make(*first, true);
+    make(second, true);
+    make(*firstTwin, false);
+    make(secondTwin, false);
+    messages.take();
+    run({{first.get(), firstTwin.get()}, {&second, &secondTwin}});
+    // From here on the second tree's values are not the first's.
+    for (Tree *t : {&second, &secondTwin})
+        zmlSetProperty(t->id("d"), "Style.elevation", 11);
+    EXPECT_EQ(state(second), state(secondTwin));
+    EXPECT_EQ(zmlProperty(second.id("e"), "height").toDouble(), 2 * 3 + 11);
+    EXPECT_EQ(zmlProperty(first->id("e"), "height").toDouble(), 2 * 3 + 7);
+
+    first.reset();
+    firstTwin.reset();
+    Tree third, thirdTwin;
+    make(third, true);
+    make(thirdTwin, false);
+    messages.take();
+    run({{&third, &thirdTwin}, {&second, &secondTwin}});
+}
+
 // ---------------------------------------------------------------------------
 // Contexts: the document created directly with a context object, its component with
 // one, and the document as the type of an object of another document's component

@@ -3,6 +3,7 @@
 #include "implfixture.h"
 
 #include <zcolor.h>
+#include <zvireoicon.h>
 
 #include <fstream>
 
@@ -156,6 +157,30 @@ Item {
     run(root, "pixelSize = 20");
     EXPECT_EQ(num(root, "w"), 30 + 4 + 48);
     EXPECT_EQ(num(root, "label.implicitHeight"), 24);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
+// A member write gives the property a new icon; an icon value held anywhere else (a
+// var property, a variant in C++) keeps its members.
+TEST_F(ImplTest, IconMemberWritesLeaveOtherHoldersOfTheValueAsTheyWere)
+{
+    ZObject *root = create(R"(
+Item {
+    property var kept
+    IconLabel { id: label; icon.name: "open"; icon.width: 24 }
+}
+)");
+    ASSERT_TRUE(root);
+    run(root, "kept = label.icon");
+    const ZVariant held = zmlProperty(root, "kept");
+    ASSERT_TRUE(zmlSetProperty(root, "kept.width", 30));
+    EXPECT_EQ(num(root, "kept.width"), 30);
+    EXPECT_EQ(num(root, "label.icon.width"), 24);
+    EXPECT_EQ(ZVireoIcon::fromVariant(held).width, 24);
+    ASSERT_TRUE(zmlSetProperty(static_cast<ZObject *>(eval(root, "label").toObject()), "icon.width", 40));
+    EXPECT_EQ(num(root, "label.icon.width"), 40);
+    EXPECT_EQ(num(root, "kept.width"), 30);
+    EXPECT_EQ(str(root, "kept.name"), "open");
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
 }
 
