@@ -228,6 +228,8 @@ struct Declaration {
     // (a view hands every delegate the same few names).
     const ZMetaObject *initialFor = nullptr;
     std::vector<std::pair<std::string, int>> initialIndexes;
+    // The bindings the last instantiation of it made, which the next one makes room for.
+    std::size_t bindingsMade = 0;
 };
 
 // A loaded document: its tree (shared by every instance) and what was resolved for it.
