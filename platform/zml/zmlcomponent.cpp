@@ -560,8 +560,10 @@ public:
         auto ctx = std::make_shared<ZZmlContext>(parentCtx ? parentCtx : comp->m_creationContext);
         Layer outer{doc, def, ctx};
         auto known = doc->declarations.find(def);
-        if (known != doc->declarations.end())
+        if (known != doc->declarations.end()) {
             m_bindingBlocks.expect(known->second->bindingsMade);
+            m_pending.reserve(known->second->bindingsMade);
+        }
         ZObject *root = createObject(outer, parent);
         if (!root) {
             return nullptr;
@@ -1023,6 +1025,10 @@ private:
     {
         if (!decl.membersReady)
             collectMembers(layers, decl);
+        // Room for the bindings the last instance of the declaration ended with.
+        ObjectData *od = objectData(obj);
+        if (od && decl.bindingsKept > od->bindings.capacity())
+            od->bindings.reserve(decl.bindingsKept);
         for (MemberSite &site : decl.members) {
             const Layer &l = layers[site.layer];
             if (site.metaObject != obj->metaObject())
@@ -1034,6 +1040,8 @@ private:
             }
             applyMember(obj, l, *site.member, &site);
         }
+        if ((od = objectData(obj)))
+            decl.bindingsKept = od->bindings.size();
         if (!decl.children.empty()) {
             std::vector<std::pair<const Layer *, const zml::ObjectDef *>> children;
             children.reserve(decl.children.size());
