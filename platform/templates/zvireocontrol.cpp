@@ -354,6 +354,7 @@ void ZVireoControl::watchContent(ZVireoItem *item)
     if (!item)
         return;
     auto update = [this] { updateImplicitContentSize(); };
+    m_contentConnections.reserve(3);
     m_contentConnections.push_back(zvWatch(item, ZVireoItem::ImplicitWidthChanged, this, update));
     m_contentConnections.push_back(zvWatch(item, ZVireoItem::ImplicitHeightChanged, this, update));
     m_contentConnections.push_back(ZObject::connect(item, ZObject::DestroyedSignal, this, [this](ZVariant **) {
@@ -371,6 +372,7 @@ void ZVireoControl::watchBackground(ZVireoItem *item)
     if (!item)
         return;
     auto update = [this] { updateImplicitBackgroundSize(); };
+    m_backgroundConnections.reserve(3);
     m_backgroundConnections.push_back(zvWatch(item, ZVireoItem::ImplicitWidthChanged, this, update));
     m_backgroundConnections.push_back(zvWatch(item, ZVireoItem::ImplicitHeightChanged, this, update));
     m_backgroundConnections.push_back(ZObject::connect(item, ZObject::DestroyedSignal, this, [this](ZVariant **) {

@@ -10,8 +10,10 @@
 
 // Connects a signal given by its class's `Signal` enumerator (zvireometa.h) to a
 // function without arguments; `context` ends the connection when it is destroyed.
-template <class S>
-inline ZConnection zvWatch(const ZObject *sender, S signal, const ZObject *context, std::function<void()> fn)
+// The function is kept as it is given, not wrapped once more: a small one then fits in
+// the connection's slot without a heap block of its own.
+template <class S, class F>
+inline ZConnection zvWatch(const ZObject *sender, S signal, const ZObject *context, F fn)
 {
     const int index = zvSignalOwner(signal)->methodOffset() + static_cast<int>(signal);
     return ZObject::connect(sender, index, context, [f = std::move(fn)](ZVariant **) { f(); });

@@ -5,7 +5,9 @@
 #include <zglobal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -515,6 +517,115 @@ bool resolvePath(ZObject *obj, DocumentData *doc, const std::vector<std::string>
 // ---------------------------------------------------------------------------
 // Instantiation
 
+// The bindings one instantiation makes share a few heap blocks instead of taking one
+// each: a block is sized from the number the last instantiation of the same
+// declaration made, and is freed when the last binding in it ends (a binding that
+// outlives the others keeps its block). Each slot starts with its block, so that a
+// binding can give its slot back without knowing where it was made.
+class BindingBlocks {
+public:
+    BindingBlocks() = default;
+    ~BindingBlocks()
+    {
+        if (m_block)
+            unref(m_block);
+    }
+    BindingBlocks(const BindingBlocks &) = delete;
+    BindingBlocks &operator=(const BindingBlocks &) = delete;
+
+    std::size_t made() const { return m_made; }
+    // The number of bindings the first block is made for.
+    void expect(std::size_t n)
+    {
+        if (!m_block)
+            m_next = n;
+    }
+    // Slots are aligned for pointers: a binding and its control block need no more.
+    static constexpr std::size_t kAlign = alignof(void *);
+
+    void *allocate(std::size_t bytes)
+    {
+        const std::size_t slot = kSlotHeader + roundUp(bytes);
+        if (!m_block || m_block->capacity - m_block->used < slot) {
+            // The first block holds what the last instantiation made; past it (or with
+            // nothing to go by) blocks grow with the number made, so that an
+            // instantiation leaves at most about half a block unused.
+            const std::size_t count = std::clamp<std::size_t>(m_next ? m_next : m_made, 1, 64);
+            m_next = 0;
+            if (m_block)
+                unref(m_block);
+            void *raw = ::operator new(kHeader + count * slot);
+            m_block = new (raw) Block{1, kHeader, kHeader + count * slot};
+        }
+        auto *at = reinterpret_cast<unsigned char *>(m_block) + m_block->used;
+        m_block->used += slot;
+        m_block->refs.fetch_add(1, std::memory_order_relaxed);
+        *reinterpret_cast<Block **>(at) = m_block;
+        ++m_made;
+        return at + kSlotHeader;
+    }
+    static void deallocate(void *p)
+    {
+        unref(*reinterpret_cast<Block **>(static_cast<unsigned char *>(p) - kSlotHeader));
+    }
+
+private:
+    struct Block {
+        std::atomic<unsigned> refs;  // the slots in use, and the instantiation while it makes more
+        std::size_t used;            // bytes, the header included
+        std::size_t capacity;
+    };
+    static constexpr std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+    static constexpr std::size_t kHeader = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
+    static constexpr std::size_t kSlotHeader = sizeof(Block *);
+    static_assert(kSlotHeader % kAlign == 0 && kHeader % kAlign == 0);
+
+    static void unref(Block *b)
+    {
+        if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            b->~Block();
+            ::operator delete(static_cast<void *>(b));
+        }
+    }
+
+    Block *m_block = nullptr;
+    std::size_t m_next = 0;
+    std::size_t m_made = 0;
+};
+
+// Hands the shared pointer of a binding (its control block and the binding in one
+// piece) a slot of the instantiation's blocks. Only allocation reads `blocks`: a slot
+// is given back through its own header, after the instantiation is gone.
+template <class T>
+struct BindingAllocator {
+    using value_type = T;
+    BindingBlocks *blocks;
+    explicit BindingAllocator(BindingBlocks *b) : blocks(b) {}
+    template <class U>
+    BindingAllocator(const BindingAllocator<U> &other) : blocks(other.blocks)
+    {
+    }
+    T *allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= BindingBlocks::kAlign);
+        if (n != 1)
+            return static_cast<T *>(::operator new(n * sizeof(T)));
+        return static_cast<T *>(blocks->allocate(sizeof(T)));
+    }
+    void deallocate(T *p, std::size_t n)
+    {
+        if (n != 1)
+            ::operator delete(p);
+        else
+            BindingBlocks::deallocate(p);
+    }
+    template <class U>
+    bool operator==(const BindingAllocator<U> &other) const
+    {
+        return blocks == other.blocks;
+    }
+};
+
 struct Layer {
     std::shared_ptr<DocumentData> doc;
     const zml::ObjectDef *def = nullptr;
@@ -545,10 +656,19 @@ public:
         const auto *def = comp->m_object ? static_cast<const zml::ObjectDef *>(comp->m_object) : doc->doc->root.get();
         auto ctx = std::make_shared<ZZmlContext>(parentCtx ? parentCtx : comp->m_creationContext);
         Layer outer{doc, def, ctx};
+        auto known = doc->declarations.find(def);
+        if (known != doc->declarations.end()) {
+            m_bindingBlocks.expect(known->second->bindingsMade);
+            m_pending.reserve(known->second->bindingsMade);
+        }
         ZObject *root = createObject(outer, parent);
         if (!root) {
             return nullptr;
         }
+        if (known == doc->declarations.end())
+            known = doc->declarations.find(def);
+        if (known != doc->declarations.end())
+            known->second->bindingsMade = m_bindingBlocks.made();
         ctx->setRootObject(root);
         ensureObjectData(root, m_e.q)->ownedContexts.push_back(ctx);
         for (const auto &entry : initial) {
@@ -599,6 +719,7 @@ private:
     };
 
     EngineData &m_e;
+    BindingBlocks m_bindingBlocks;  // where the bindings made here are kept
     std::vector<std::shared_ptr<Binding>> m_pending;
     std::vector<std::pair<ZPointer<ZObject>, ZZmlParserStatus *>> m_status;
     std::vector<Completed> m_completed;
@@ -1001,6 +1122,10 @@ private:
     {
         if (!decl.membersReady)
             collectMembers(layers, decl);
+        // Room for the bindings the last instance of the declaration ended with.
+        ObjectData *od = objectData(obj);
+        if (od && decl.bindingsKept > od->bindings.capacity())
+            od->bindings.reserve(decl.bindingsKept);
         for (MemberSite &site : decl.members) {
             const Layer &l = layers[site.layer];
             if (site.metaObject != obj->metaObject())
@@ -1012,6 +1137,8 @@ private:
             }
             applyMember(obj, l, *site.member, &site);
         }
+        if ((od = objectData(obj)))
+            decl.bindingsKept = od->bindings.size();
         if (!decl.children.empty()) {
             std::vector<std::pair<const Layer *, const zml::ObjectDef *>> children;
             children.reserve(decl.children.size());
@@ -1213,7 +1340,7 @@ private:
                               site && site->index >= 0 ? &site->info : nullptr);
                 return;
             }
-            auto b = std::make_shared<Binding>();
+            auto b = std::allocate_shared<Binding>(BindingAllocator<Binding>(&m_bindingBlocks));
             b->target = tgt.object;
             b->property = tgt.index;
             b->decl = bindingDecl(*l.doc, &s, compiled != doc->compiled.end() ? compiled->second : nullptr, tgt.member);

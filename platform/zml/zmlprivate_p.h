@@ -231,6 +231,10 @@ struct Declaration {
     // (a view hands every delegate the same few names).
     const ZMetaObject *initialFor = nullptr;
     std::vector<std::pair<std::string, int>> initialIndexes;
+    // The bindings the last instantiation of it made, which the next one makes room for.
+    std::size_t bindingsMade = 0;
+    // The bindings its last instance held after its members were applied.
+    std::size_t bindingsKept = 0;
 };
 
 // A loaded document: its tree (shared by every instance) and what was resolved for it.

@@ -334,6 +334,39 @@ TEST_F(ZmlBindings, ObjectsMayOutliveTheEngine)
     delete root;
 }
 
+// The bindings of one creation are kept together: one that outlives the others (its
+// object taken out of the tree) keeps working, for the first creation and for those
+// after it, which make room for what the first made.
+TEST_F(ZmlBindings, BindingsOutliveTheOthersOfTheirCreation)
+{
+    write("Kept.zml", "import Test.Items\nItem { id: root; property int base: 1; width: base * 2\n"
+                      "    Item { id: kept; property int n: 3; width: n + 1; height: width * 2 }\n"
+                      "    Item { height: root.width; width: root.base } }\n");
+    ZZmlComponent *component = engine->loadComponent(path("Kept.zml"));
+    std::vector<ZObject *> kept;
+    for (int i = 0; i < 3; ++i) {
+        ZObject *root = component->create();
+        ASSERT_TRUE(root) << allWarnings();
+        EXPECT_EQ(num(root->property("width")), 2);
+        ZObject *k = id(root, "kept");
+        ASSERT_TRUE(k);
+        EXPECT_EQ(num(k->property("height")), 8);
+        k->setParent(nullptr);
+        kept.push_back(k);
+        delete root;
+    }
+    for (ZObject *k : kept) {
+        zmlSetProperty(k, "n", 10);
+        EXPECT_EQ(num(k->property("width")), 11);
+        EXPECT_EQ(num(k->property("height")), 22);
+        zmlSetProperty(k, "width", 5);  // ends one binding of the two left
+        EXPECT_FALSE(zmlHasBinding(k, "width"));
+        EXPECT_EQ(num(k->property("height")), 10);
+    }
+    for (ZObject *k : kept)
+        delete k;
+}
+
 TEST_F(ZmlBindings, LongChainsAreCutOffNotOverflowed)
 {
     std::string src = "import Test.Items\nItem {\n    Item { id: a0; width: 1 }\n";
