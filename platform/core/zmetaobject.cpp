@@ -209,17 +209,25 @@ bool ZMetaProperty::reset(ZObject *object) const
 
 int ZMetaObject::methodOffset() const
 {
-    int n = 0;
-    for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
-        n += m->m_methodCount;
+    int n = m_methodOffset.load(std::memory_order_relaxed);
+    if (n < 0) {
+        n = 0;
+        for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
+            n += m->m_methodCount;
+        m_methodOffset.store(n, std::memory_order_relaxed);
+    }
     return n;
 }
 
 int ZMetaObject::propertyOffset() const
 {
-    int n = 0;
-    for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
-        n += m->m_propertyCount;
+    int n = m_propertyOffset.load(std::memory_order_relaxed);
+    if (n < 0) {
+        n = 0;
+        for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
+            n += m->m_propertyCount;
+        m_propertyOffset.store(n, std::memory_order_relaxed);
+    }
     return n;
 }
 
@@ -307,10 +315,15 @@ const ZClassInfoData *ZMetaObject::classInfo(int index) const
 
 int ZMetaObject::indexOfProperty(std::string_view name) const
 {
+    if (name.empty())
+        return -1;
+    // The first character tells most names apart without measuring them.
     for (const ZMetaObject *m = this; m; m = m->m_superClass)
-        for (int i = 0; i < m->m_propertyCount; ++i)
-            if (name == m->m_properties[i].name)
+        for (int i = 0; i < m->m_propertyCount; ++i) {
+            const char *n = m->m_properties[i].name;
+            if (n && n[0] == name[0] && name == n)
                 return m->propertyOffset() + i;
+        }
     return -1;
 }
 

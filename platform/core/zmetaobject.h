@@ -14,6 +14,7 @@
 #include "zvariant.h"
 
 #include <functional>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,6 +198,10 @@ public:
     const ZMetaPropertyData *m_properties;
     int m_propertyCount;
     ZStaticMetacallFunction m_staticMetacall;
+    // The first absolute indexes of the class's own methods and properties, worked out
+    // on first use: a class chain does not change.
+    mutable std::atomic<int> m_methodOffset{-1};
+    mutable std::atomic<int> m_propertyOffset{-1};
 
     const char *className() const { return m_className; }
     const ZMetaObject *superClass() const { return m_superClass; }

@@ -1528,11 +1528,8 @@ using namespace ZZmlInternal;
 // ---------------------------------------------------------------------------
 // ZZmlComponent
 
-namespace {
-const ZMetaObject kComponentMeta = {"ZZmlComponent", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0, nullptr,
-                                    0, nullptr, 0, nullptr};
-}
-const ZMetaObject ZZmlComponent::staticMetaObject = kComponentMeta;
+const ZMetaObject ZZmlComponent::staticMetaObject = {"ZZmlComponent", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0,
+                                                     nullptr, 0, nullptr, 0, nullptr};
 void ZZmlComponent::zu_static_metacall(ZObject *, ZMetaCall, int, ZVariant **) {}
 Z_OBJECT_IMPL(ZZmlComponent, ZObject)
 

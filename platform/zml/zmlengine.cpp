@@ -984,16 +984,14 @@ void ZZmlClock::removeTicker(int id)
 // The engine
 
 namespace {
-const ZMetaObject kEngineMeta = {"ZZmlEngine", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0, nullptr, 0,
-                                 nullptr, 0, nullptr};
-
 std::string locationOf(const ZObject *object)
 {
     return zmlDeclarationLocation(object);
 }
 }  // namespace
 
-const ZMetaObject ZZmlEngine::staticMetaObject = kEngineMeta;
+const ZMetaObject ZZmlEngine::staticMetaObject = {"ZZmlEngine", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0,
+                                                  nullptr, 0, nullptr, 0, nullptr};
 void ZZmlEngine::zu_static_metacall(ZObject *, ZMetaCall, int, ZVariant **) {}
 Z_OBJECT_IMPL(ZZmlEngine, ZObject)
 

@@ -993,6 +993,17 @@ private:
         const ZMetaObject *mo = o->metaObject();
         int idx;
         ExprCache *cache = exprCache(m_s.doc, e);
+        // Kinds cached in the node, for objects of one meta-object: 1 the property's
+        // index, 9 no such property but an attached type of the name (its entry in
+        // `data`; the document's imports give every evaluation the same type).
+        if (cache && cache->key == mo && cache->kind == 9 && cache->data) {
+            auto *entry = static_cast<const TypeEntry *>(cache->data);
+            if (ZObject *a = attachedObjectFor(o, entry, true)) {
+                out = ZVariant(a);
+                return true;
+            }
+            return fail(&e, "TypeError: " + name + " has no attached properties");
+        }
         if (cache && cache->key == mo && cache->kind == 1) {
             idx = cache->index;
         } else {
@@ -1010,6 +1021,11 @@ private:
         // A capitalised name that is no property: the attached object of that type.
         if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z' && m_s.doc) {
             ResolvedType t = m_s.engine->d()->resolveScriptName(*m_s.doc, name);
+            if (t.kind != ResolvedType::None && t.kind != ResolvedType::Namespace && t.attachedEntry && cache) {
+                cache->key = mo;
+                cache->kind = 9;
+                cache->data = t.attachedEntry;
+            }
             if (t.kind == ResolvedType::Namespace) {
                 auto ref = std::make_shared<ScriptRef>();
                 ref->kind = ScriptRef::CarrierQualifier;
