@@ -540,9 +540,23 @@ void Frame::findContext()
     ZObject *sc = scope();
     if (!sc)
         return;
-    const ZZmlInternal::ObjectData *od = ZZmlInternal::objectData(sc);
-    m_context = od ? od->context.get() : nullptr;  // the object keeps it
-    m_simple = m_context && !m_context->parent() && !m_context->contextObject();
+    bool outermost;
+    if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
+        m_cache->learn.hit();
+        m_context = m_cache->context;
+        outermost = m_cache->outermost;
+    } else {
+        const ZZmlInternal::ObjectData *od = ZZmlInternal::objectData(sc);
+        m_context = od ? od->context.get() : nullptr;  // the object keeps it
+        outermost = m_context && !m_context->parent();
+        if (m_cache->learn.take()) {
+            m_cache->scope = sc;
+            m_cache->context = m_context;
+            m_cache->outermost = outermost;
+        }
+    }
+    // A context's parent is fixed when it is made; its context object may change.
+    m_simple = m_context && outermost && !m_context->contextObject();
 }
 
 ZVariant Frame::addOther(const ZVariant &a, const ZVariant &b, Loc l)

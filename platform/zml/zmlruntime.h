@@ -213,15 +213,43 @@ inline bool sameShape(const ZMetaObject *m, const ZMetaObject *mo, const void *t
     return m == mo && m->m_properties == table && m->m_propertyCount == count && m->m_superClass == super;
 }
 
+// When a use site's one-object cache takes the object it missed on. A document's
+// function serves each of its instances in turn, so at a site that keeps missing,
+// rewriting the guarded pointer on every miss would cost more than the cache saves:
+// the cache then takes one object in 64 misses, and a site that comes to serve one
+// object again soon learns it. A hit starts the count again.
+struct OneObjectCache {
+    std::uint8_t misses = 0;
+    void hit() { misses = 0; }
+    bool take() { return misses++ % 64 == 0; }
+};
+
 // The attached object of a type for a carrier: the type is resolved once for the
 // document of the bindings using the site, and each carrier's attached object is
-// found among the few it keeps.
+// found among the few it keeps; the carrier seen last and its object are kept as a
+// one-object cache (a carrier keeps its attached objects).
 struct AttachedSite {
     explicit AttachedSite(const char *type) : typeName(type) {}
     const char *typeName;
     ZZmlAttachedType type;
+    ZPointer<ZObject> carrier;
+    ZPointer<ZObject> attached;
+    OneObjectCache learn;
 
-    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c) { return ctx->attachedObject(c, typeName, type); }
+    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
+    {
+        if (carrier.data() == c && c)
+            if (ZObject *a = attached.data()) {
+                learn.hit();
+                return a;
+            }
+        ZObject *a = ctx->attachedObject(c, typeName, type);
+        if (learn.take()) {
+            carrier = c;
+            attached = a;
+        }
+        return a;
+    }
 };
 
 struct PropertySite {
@@ -236,17 +264,26 @@ struct PropertySite {
     int offset = 0;            // where the meta-object's own properties start
     bool fixed = false;        // the meta-object is a compiled-in table
     bool superFixed = false;   // and so are all the classes above it
+    // An object the index was found for: while it lives, its meta-object stays.
+    ZPointer<ZObject> last;
+    OneObjectCache learn;
 
-    // An object of the meta-object the index was found for is checked inline, by the
-    // meta-object and its shape alone when the index is in a compiled-in table; one of
-    // a document's own properties is checked against its name as well. No object is kept: the check costs the same
-    // for every object of a type, so many objects taking turns at one site do not
-    // make it slower.
+    // The object kept is checked first; another of the meta-object the index was found
+    // for is checked inline, by the meta-object and its shape alone when the index is
+    // in a compiled-in table; one of a document's own properties is checked against its
+    // name as well.
     [[gnu::always_inline]] int indexIn(ZObject *o)
     {
-        const ZMetaObject *m = o->metaObject();
-        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed)))
+        if (o == last.data()) {
+            learn.hit();
             return index;
+        }
+        const ZMetaObject *m = o->metaObject();
+        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed))) {
+            if (learn.take())
+                last = o;
+            return index;
+        }
         return indexInOther(o, m);
     }
 
@@ -286,6 +323,10 @@ private:
         for (const ZMetaObject *c = m->m_superClass; c && superFixed; c = c->m_superClass)
             superFixed = c->m_staticMetacall != m->m_staticMetacall;
         index = m->indexOfProperty(name);
+        if (learn.take())
+            last = o;
+        else
+            last.clear();
 #ifdef ZZML_COMPILED_CONTEXT_DEPENDON
         call = nullptr;
         if (index >= 0) {
@@ -352,6 +393,12 @@ struct NameSite {
     PropertySite onContext;
     PropertySite onScope;
     PropertySite onRoot;
+    // The id found for the scope object seen last where no context object comes
+    // before it (in the binding's own context, or among the contexts' ids for a root
+    // used as a type): a binding's ids stay what they were when its object was made.
+    ZPointer<ZObject> scope;
+    ZPointer<ZObject> id;
+    OneObjectCache learn;
 };
 
 // Whether a root object was created from its own document directly (its
@@ -361,12 +408,30 @@ struct RootSite {
     explicit RootSite(const char *location) : declaredAt(location) {}
     const char *declaredAt;  // "File.zml:line:column" of the document's root object
     // Declarations whose location text was compared already, one that matched and one
-    // that did not: an object of the same declaration has the same text. A root is
-    // told by its declaration, with no object kept.
+    // that did not: an object of the same declaration has the same text.
     ZZmlDeclaration matched;
     ZZmlDeclaration other;
+    // The root seen last and the answer for it.
+    ZPointer<ZObject> last;
+    bool direct = false;
+    OneObjectCache learn;
 
     bool createdDirectly(ZObject *root)
+    {
+        if (last.data() == root) {
+            learn.hit();
+            return direct;
+        }
+        const bool d = compare(root);
+        if (learn.take()) {
+            last = root;
+            direct = d;
+        }
+        return d;
+    }
+
+private:
+    bool compare(ZObject *root)
     {
         if (matched.address && zmlDeclaredAt(root, matched))
             return true;
@@ -389,18 +454,22 @@ struct EnumSite {
     int value = 0;
 };
 
-// The slot each binding function passes for its scope object's context. The context
-// is found from the object on each run (the object keeps it, and finding it costs
-// less than keeping a guarded object to compare with), so the slot holds nothing.
-struct ScopeCache {};
+// The context of the scope object a binding function saw last (kept alive by the
+// object while the object lives).
+struct ScopeCache {
+    ZPointer<ZObject> scope;
+    ZZmlContext *context = nullptr;
+    bool outermost = false;  // the context has no parent
+    OneObjectCache learn;
+};
 
 // Every operation that can fail reports the failure with its location, sets
 // `failed` and gives undefined; the generated code returns at once.
 class Frame {
 public:
     // `root`: the binding is one of the document's root object (null otherwise).
-    Frame(ZZmlCompiledContext *context, const char *file, RootSite *root, ScopeCache *)
-        : ctx(context), m_file(file), m_root(root)
+    Frame(ZZmlCompiledContext *context, const char *file, RootSite *root, ScopeCache *cache)
+        : ctx(context), m_file(file), m_root(root), m_cache(cache)
     {
     }
 
@@ -435,6 +504,15 @@ public:
     // name gave, if it gave one.
     ZVariant nameMember(NameSite &n, PropertySite &m, bool capital, Loc ln, Loc lm, ZObject **base = nullptr)
     {
+        // An id kept for this scope object is used before anything else is looked up.
+        ZObject *sc = scope();
+        if (sc && n.documentId && n.scope.data() == sc)
+            if (ZObject *o = n.id.data()) {
+                n.learn.hit();
+                if (base)
+                    *base = o;
+                return objectMember(o, m, capital, lm);
+            }
         ZObject *owner = nullptr;
         const char *property = nullptr;
         ZObject *id = nullptr;
@@ -529,13 +607,19 @@ private:
     ZVariant notDefined(const NameSite &s, Loc l);
 
     // The look-up of a bare name: an id gives its object in *id and an undefined
-    // value, anything else the value. Ids are looked up in the contexts, which keep
-    // them, each time: no object is kept between runs.
+    // value, anything else the value. An id found in an outer context is looked up
+    // again on each run: a context object between may come to have that name.
     ZVariant find(NameSite &s, Loc l, ZObject **owner, const char **property, ZObject **id)
     {
         if (owner)
             *owner = nullptr;
         ZObject *sc = scope();
+        if (sc && s.documentId && s.scope.data() == sc)
+            if (ZObject *o = s.id.data()) {
+                s.learn.hit();
+                *id = o;
+                return ZVariant();
+            }
         context();
         if (!sc || !m_context)
             return ctx->lookup(s.name);
@@ -546,6 +630,7 @@ private:
         if (m_root && (m_simple || !createdDirectly(sc))) {
             if (s.documentId)
                 if (ZObject *o = ctx->idObject(s.name)) {
+                    keepId(s, sc, o);
                     *id = o;
                     return ZVariant();
                 }
@@ -554,6 +639,8 @@ private:
                 // The first context holds the document's own ids only.
                 if (s.documentId || c != m_context)
                     if (ZObject *o = c->ownId(std::string_view(s.name, s.length))) {
+                        if (c == m_context)
+                            keepId(s, sc, o);
                         *id = o;
                         return ZVariant();
                     }
@@ -591,6 +678,14 @@ private:
         return notDefined(s, l);
     }
 
+    static void keepId(NameSite &s, ZObject *scope, ZObject *o)
+    {
+        if (s.learn.take()) {
+            s.scope = scope;
+            s.id = o;
+        }
+    }
+
     // Whether the root object was created from its own document directly, found once
     // a run.
     bool createdDirectly(ZObject *root)
@@ -614,6 +709,7 @@ private:
 
     const char *m_file;
     RootSite *m_root;
+    ScopeCache *m_cache;
     bool m_haveScope = false;
     ZObject *m_scope = nullptr;
     bool m_haveContext = false;

@@ -587,6 +587,7 @@ struct ContextScene {
     std::vector<std::unique_ptr<ZObject>> entries;
     ZObject *direct = nullptr;  // Contexts.zml created with a context object
     ZObject *host = nullptr;    // Host.zml, whose component holds a Contexts
+    std::vector<std::shared_ptr<ZZmlContext>> contexts;  // those holding entries 0..2
     ZObject *entry(int i) { return entries[static_cast<std::size_t>(i)].get(); }
 
     explicit ContextScene(const std::string &dir)
@@ -596,6 +597,7 @@ struct ContextScene {
         auto withEntry = [&](ZZmlComponent *c, int i, ZObject *parent) {
             auto ctx = std::make_shared<ZZmlContext>(c->creationContext());
             ctx->setContextObject(entry(i));
+            contexts.push_back(ctx);
             return c->createWithContext(ctx, parent);
         };
         direct = withEntry(engine->loadComponent(dir + "/Contexts.zml"), 0, nullptr);
@@ -668,6 +670,59 @@ TEST(AotContexts, NamesThroughContextObjectsAndContextsAsTheInterpreterSeesThem)
     for (const char *name : {"Contexts", "Host"})
         for (const auto &[index, slot] : unit(name).slotOf)
             EXPECT_GT(g_calls[slot], 0) << name << ": the binding of script " << index << " did not run compiled";
+    std::filesystem::remove_all(copies);
+}
+
+// A view may hand a component's context another object: the names it has come before
+// the ids of the contexts around it (here `root`, the document's id, which the cell's
+// bindings found before), at the next run, compiled as interpreted.
+TEST(AotContexts, AnotherContextObjectHidesAnOuterIdAtTheNextRun)
+{
+    if (hooksIgnored())
+        GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
+    registerEverything();
+    Messages messages;
+    auto copies = std::filesystem::temp_directory_path() / ("aot-hides-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(copies);
+    for (const char *name : {"Contexts.zml", "Host.zml"})
+        std::filesystem::copy_file(std::string(AOT_DOCUMENTS_DIR) + "/" + name, copies / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    static const ZDynamicMetaObject withRoot(&ZObject::staticMetaObject, "AotEntryWithRoot",
+                                             {{"row", "int", ZMetaTypeId::Int},
+                                              {"width", "double", ZMetaTypeId::Double},
+                                              {"label", "string", ZMetaTypeId::ZString},
+                                              {"root", "var", ZMetaTypeId::ZVariant}});
+    {
+        ContextScene compiled(AOT_DOCUMENTS_DIR);
+        ContextScene twin(copies.string());
+        ASSERT_TRUE(compiled.direct && twin.direct && compiled.contexts.size() == 3 && twin.contexts.size() == 3);
+        for (ContextScene *s : {&compiled, &twin}) {
+            auto *o = new ZObject;
+            withRoot.install(o);
+            ZDynamicMetaObject::writeValue(o, 0, 4);
+            ZDynamicMetaObject::writeValue(o, 1, 40.0);
+            ZDynamicMetaObject::writeValue(o, 2, ZString("other"));
+            ZDynamicMetaObject::writeValue(o, 3, ZVariant(s->entry(2)));
+            s->entries.emplace_back(o);
+        }
+        auto cell = [](ContextScene &s) -> ZObject * {
+            for (ZObject *c : s.direct->children())
+                if (c->metaObject()->indexOfProperty("a") >= 0)
+                    return c;
+            return nullptr;
+        };
+        ASSERT_TRUE(cell(compiled) && cell(twin));
+        EXPECT_EQ(zmlProperty(cell(compiled), "a").toDouble(), 2 * 2 + 50);  // row 2, root.width
+        messages.take();
+        for (ContextScene *s : {&compiled, &twin}) {
+            s->contexts[1]->setContextObject(s->entry(3));
+            zmlSetProperty(s->direct, "width", 71);
+        }
+        EXPECT_EQ(messages.take(), "");
+        // row and root now both come from the new object: root is entry 2, 300 wide.
+        EXPECT_EQ(zmlProperty(cell(compiled), "a").toDouble(), 4 * 2 + 300);
+        EXPECT_EQ(compiled.state(), twin.state());
+    }
     std::filesystem::remove_all(copies);
 }
 
