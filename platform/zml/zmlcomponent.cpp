@@ -1520,6 +1520,12 @@ ZVariant zmlProperty(ZObject *object, std::string_view name)
 {
     if (!object || name.empty())
         return ZVariant();
+    if (name.find('.') == std::string_view::npos) {
+        // One property of the object itself: what the path walk below gives for a
+        // single name, without splitting it.
+        const int idx = object->metaObject()->indexOfProperty(name);
+        return idx < 0 ? ZVariant() : object->metaObject()->property(idx).read(object);
+    }
     ObjectData *od = objectData(object);
     std::vector<std::string> path = splitPath(name);
     Target tgt;
@@ -1540,6 +1546,10 @@ bool zmlHasBinding(ZObject *object, std::string_view name)
 {
     if (!object)
         return false;
+    if (!name.empty() && name.find('.') == std::string_view::npos) {
+        const int idx = object->metaObject()->indexOfProperty(name);
+        return idx >= 0 && findBinding(object, idx) != nullptr;
+    }
     ObjectData *od = objectData(object);
     Target tgt;
     std::string err;
