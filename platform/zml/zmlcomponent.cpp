@@ -563,6 +563,7 @@ public:
         if (known != doc->declarations.end()) {
             m_bindingBlocks.expect(known->second->bindingsMade);
             m_pending.reserve(known->second->bindingsMade);
+            m_status.reserve(known->second->statusMade);
         }
         ZObject *root = createObject(outer, parent);
         if (!root) {
@@ -570,8 +571,10 @@ public:
         }
         if (known == doc->declarations.end())
             known = doc->declarations.find(def);
-        if (known != doc->declarations.end())
+        if (known != doc->declarations.end()) {
             known->second->bindingsMade = m_bindingBlocks.made();
+            known->second->statusMade = m_status.size();
+        }
         ctx->setRootObject(root);
         ensureObjectData(root, m_e.q)->ownedContexts.push_back(ctx);
         for (const auto &entry : initial) {
@@ -710,7 +713,9 @@ private:
         layers.push_back(outer);
         // The document types, nearest first, shared by the instances.
         std::shared_ptr<const DocumentTypeList> docTypes = decl->documentTypes.lock();
-        if (!docTypes) {
+        const bool hasDocumentTypes =
+            std::any_of(decl->bases.begin(), decl->bases.end(), [](const auto &b) { return !b.inlineComponent; });
+        if (!docTypes && hasDocumentTypes) {
             auto list = std::make_shared<DocumentTypeList>();
             for (std::size_t i = decl->bases.size(); i-- > 0;)
                 if (!decl->bases[i].inlineComponent)
