@@ -214,6 +214,12 @@ struct ZObject::Connections {
         auto it = std::lower_bound(bySignal.begin(), bySignal.end(), signal,
                                    [](const List &l, int s) { return l.signal < s; });
         if (it == bySignal.end() || it->signal != signal) {
+            // Objects that are connected at all mostly are on a few signals: room for
+            // four at once instead of growing through one and two.
+            if (bySignal.empty()) {
+                bySignal.reserve(4);
+                it = bySignal.begin();
+            }
             it = bySignal.insert(it, List{});
             it->signal = signal;
         }

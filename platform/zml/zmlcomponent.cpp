@@ -660,6 +660,7 @@ public:
         if (known != doc->declarations.end()) {
             m_bindingBlocks.expect(known->second->bindingsMade);
             m_pending.reserve(known->second->bindingsMade);
+            m_status.reserve(known->second->statusMade);
         }
         ZObject *root = createObject(outer, parent);
         if (!root) {
@@ -667,8 +668,10 @@ public:
         }
         if (known == doc->declarations.end())
             known = doc->declarations.find(def);
-        if (known != doc->declarations.end())
+        if (known != doc->declarations.end()) {
             known->second->bindingsMade = m_bindingBlocks.made();
+            known->second->statusMade = m_status.size();
+        }
         ctx->setRootObject(root);
         ensureObjectData(root, m_e.q)->ownedContexts.push_back(ctx);
         for (const auto &entry : initial) {
@@ -807,7 +810,9 @@ private:
         layers.push_back(outer);
         // The document types, nearest first, shared by the instances.
         std::shared_ptr<const DocumentTypeList> docTypes = decl->documentTypes.lock();
-        if (!docTypes) {
+        const bool hasDocumentTypes =
+            std::any_of(decl->bases.begin(), decl->bases.end(), [](const auto &b) { return !b.inlineComponent; });
+        if (!docTypes && hasDocumentTypes) {
             auto list = std::make_shared<DocumentTypeList>();
             for (std::size_t i = decl->bases.size(); i-- > 0;)
                 if (!decl->bases[i].inlineComponent)
@@ -1614,6 +1619,12 @@ ZVariant zmlProperty(ZObject *object, std::string_view name)
 {
     if (!object || name.empty())
         return ZVariant();
+    if (name.find('.') == std::string_view::npos) {
+        // One property of the object itself: what the path walk below gives for a
+        // single name, without splitting it.
+        const int idx = object->metaObject()->indexOfProperty(name);
+        return idx < 0 ? ZVariant() : object->metaObject()->property(idx).read(object);
+    }
     ObjectData *od = objectData(object);
     std::vector<std::string> path = splitPath(name);
     Target tgt;
@@ -1634,6 +1645,10 @@ bool zmlHasBinding(ZObject *object, std::string_view name)
 {
     if (!object)
         return false;
+    if (!name.empty() && name.find('.') == std::string_view::npos) {
+        const int idx = object->metaObject()->indexOfProperty(name);
+        return idx >= 0 && findBinding(object, idx) != nullptr;
+    }
     ObjectData *od = objectData(object);
     Target tgt;
     std::string err;

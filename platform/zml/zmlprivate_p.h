@@ -233,6 +233,7 @@ struct Declaration {
     std::vector<std::pair<std::string, int>> initialIndexes;
     // The bindings the last instantiation of it made, which the next one makes room for.
     std::size_t bindingsMade = 0;
+    std::size_t statusMade = 0;  // and the objects with parser status
     // The bindings its last instance held after its members were applied.
     std::size_t bindingsKept = 0;
 };

@@ -367,6 +367,40 @@ TEST_F(ZmlBindings, BindingsOutliveTheOthersOfTheirCreation)
         delete k;
 }
 
+// Reading a property and asking for its binding by name, for a single name and a path.
+TEST_F(ZmlBindings, PropertiesAndBindingsByNameAndPath)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    property int base: 3
+    width: base * 2
+    height: 7
+    border.width: base + 1
+    Style.elevation: base
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    const struct {
+        const char *name;
+        ZVariant value;
+        bool bound;
+    } cases[] = {
+        {"width", ZVariant(6.0), true},          {"height", ZVariant(7.0), false},
+        {"base", ZVariant(3), false},            {"border.width", ZVariant(4.0), true},
+        {"Style.elevation", ZVariant(3), true},  {"missing", ZVariant(), false},
+        {"missing.width", ZVariant(), false},    {"", ZVariant(), false},
+    };
+    for (const auto &c : cases) {
+        const ZVariant v = zmlProperty(root, c.name);
+        EXPECT_EQ(v.isValid(), c.value.isValid()) << c.name;
+        if (c.value.isValid()) {
+            EXPECT_EQ(v.toDouble(), c.value.toDouble()) << c.name;
+        }
+        EXPECT_EQ(zmlHasBinding(root, c.name), c.bound) << c.name;
+    }
+}
+
 TEST_F(ZmlBindings, LongChainsAreCutOffNotOverflowed)
 {
     std::string src = "import Test.Items\nItem {\n    Item { id: a0; width: 1 }\n";
