@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <limits>
 
@@ -1608,13 +1609,15 @@ namespace {
 // The context handed to compiled binding functions.
 class CompiledContext final : public ZZmlCompiledContext {
 public:
-    CompiledContext(const Scope &s) : m_eval(s), m_s(s) {}
+    CompiledContext(const Scope &s) : m_s(s) {}
     ZObject *scopeObject() const override { return m_s.scopeObject; }
     ZObject *idObject(const char *id) override { return m_s.context && id ? m_s.context->lookupId(id) : nullptr; }
     ZVariant lookup(const char *name) override
     {
         ZVariant v;
-        if (!name || !m_eval.lookupName(name, nullptr, v))
+        const bool found = name && eval().lookupName(name, nullptr, v);
+        takeError();
+        if (!found)
             return ZVariant();
         return v;
     }
@@ -1626,25 +1629,25 @@ public:
         if (idx < 0)
             return ZVariant();
         ZVariant v;
-        m_eval.readProperty(object, idx, v);
+        eval().readProperty(object, idx, v);
         return v;
     }
     void dependOn(ZObject *sender, int signalIndex) override
     {
         if (sender && signalIndex >= 0)
-            m_eval.captureSignal(sender, signalIndex);
+            recordCapture(m_s.capture, sender, signalIndex);
     }
     void dependOn(ZObject *sender, int signalIndex, int propertyIndex, const ZVariant &value) override
     {
         if (sender && signalIndex >= 0)
-            m_eval.captureSignal(sender, signalIndex, propertyIndex, &value);
+            recordCapture(m_s.capture, sender, signalIndex, propertyIndex, &value);
     }
     ZVariant readProperty(ZObject *object, int propertyIndex) override
     {
         if (!object || propertyIndex < 0 || propertyIndex >= object->metaObject()->propertyCount())
             return ZVariant();
         ZVariant v;
-        m_eval.readProperty(object, propertyIndex, v);
+        eval().readProperty(object, propertyIndex, v);
         return v;
     }
     ZObject *attachedObject(ZObject *carrier, const char *typeName) override
@@ -1692,20 +1695,37 @@ public:
     ZVariant callMethod(ZObject *object, const char *name, const ZVariantList &args) override
     {
         ZVariant out;
-        if (!object || !name || !m_eval.callMethod(object, name, args, out, nullptr))
+        const bool called = object && name && eval().callMethod(object, name, args, out, nullptr);
+        takeError();
+        if (!called)
             return ZVariant();
         return out;
     }
     void setError(const std::string &message) override
     {
-        if (m_eval.error.empty())
-            m_eval.error = message;
+        if (m_error.empty())
+            m_error = message;
     }
-    const std::string &error() const { return m_eval.error; }
+    const std::string &error() const { return m_error; }
 
 private:
-    Evaluator m_eval;
+    // The interpreter's look-ups, made only for the few calls that need them.
+    Evaluator &eval()
+    {
+        if (!m_eval)
+            m_eval.emplace(m_s);
+        return *m_eval;
+    }
+    // A failure the interpreter reported is the binding's.
+    void takeError()
+    {
+        if (m_eval && !m_eval->error.empty() && m_error.empty())
+            m_error = m_eval->error;
+    }
+
+    std::optional<Evaluator> m_eval;
     const Scope &m_s;
+    std::string m_error;
 };
 
 }  // namespace

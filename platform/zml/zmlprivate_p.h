@@ -403,13 +403,10 @@ struct CaptureSet {
 
     void add(ZObject *sender, int signal, int property = -1, const ZVariant *value = nullptr)
     {
-        static const KeptValue none;
-        if (property < 0 || !m_keep || !value) {
-            addRead(sender, signal, -1, none);
-            return;
-        }
-        KeptValue kept;
-        addRead(sender, signal, kept.keep(*value) ? property : -1, kept);
+        if (m_keep && property >= 0 && value)
+            addKept(sender, signal, property, *value);
+        else
+            addPlain(sender, signal);
     }
     // The place of a read in `reads`, -1 when the run did not make it.
     int indexOf(const ZObject *sender, int signal) const
@@ -427,12 +424,14 @@ struct CaptureSet {
     }
 
 private:
-    // `property` -1: no value kept.
-    void addRead(ZObject *sender, int signal, int property, const KeptValue &kept)
+    // The mark of (sender, signal) in this run; `fresh` when the run had not read it
+    // (the mark then names the read about to be appended). Null past the bound.
+    struct Mark;
+    Mark *mark(ZObject *sender, int signal, bool &fresh)
     {
         if (reads.size() >= kMaxReads) {
             overflowed = true;
-            return;
+            return nullptr;
         }
         if ((reads.size() + 1) * 2 > m_marks.size())
             grow();
@@ -441,21 +440,49 @@ private:
             Mark &m = m_marks[h];
             if (m.epoch != m_epoch) {
                 m = Mark{sender, signal, m_epoch, static_cast<unsigned>(reads.size())};
-                if (property >= 0) {
-                    if (values.size() <= reads.size())
-                        values.resize(reads.size() + 1);
-                    values[reads.size()] = kept;
-                }
-                reads.push_back(Read{sender, signal, property});
-                return;
+                fresh = true;
+                return &m;
             }
             if (m.sender == sender && m.signal == signal) {
-                Read &r = reads[m.index];
-                if (r.property >= 0 && (r.property != property || !(values[m.index] == kept)))
-                    r.property = -1;
-                return;
+                fresh = false;
+                return &m;
             }
         }
+    }
+    // A read that keeps no value; one repeating a kept read drops what it kept.
+    void addPlain(ZObject *sender, int signal)
+    {
+        bool fresh = false;
+        if (Mark *m = mark(sender, signal, fresh)) {
+            if (fresh)
+                reads.push_back(Read{sender, signal, -1});
+            else
+                reads[m->index].property = -1;
+        }
+    }
+    // A read of `property` that gave `value`: kept when the value is of a kind that is;
+    // read again, the signal keeps it only for the same property and value.
+    void addKept(ZObject *sender, int signal, int property, const ZVariant &value)
+    {
+        KeptValue kept;
+        if (!kept.keep(value)) {
+            addPlain(sender, signal);
+            return;
+        }
+        bool fresh = false;
+        Mark *m = mark(sender, signal, fresh);
+        if (!m)
+            return;
+        if (fresh) {
+            if (values.size() <= reads.size())
+                values.resize(reads.size() + 1);
+            values[reads.size()] = kept;
+            reads.push_back(Read{sender, signal, property});
+            return;
+        }
+        Read &r = reads[m->index];
+        if (r.property >= 0 && (r.property != property || !(values[m->index] == kept)))
+            r.property = -1;
     }
 
     struct Mark {
