@@ -207,28 +207,31 @@ bool ZMetaProperty::reset(ZObject *object) const
 // ---------------------------------------------------------------------------
 // ZMetaObject
 
-int ZMetaObject::methodOffset() const
+namespace {
+
+// The entries (`count`) of the classes above `super`, kept in `cache` once worked out.
+int chainOffset(const ZMetaObject *super, int ZMetaObject::*count, std::atomic<int> &cache)
 {
-    int n = m_methodOffset.load(std::memory_order_relaxed);
+    int n = cache.load(std::memory_order_relaxed);
     if (n < 0) {
         n = 0;
-        for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
-            n += m->m_methodCount;
-        m_methodOffset.store(n, std::memory_order_relaxed);
+        for (const ZMetaObject *m = super; m; m = m->m_superClass)
+            n += m->*count;
+        cache.store(n, std::memory_order_relaxed);
     }
     return n;
 }
 
+}  // namespace
+
+int ZMetaObject::methodOffset() const
+{
+    return chainOffset(m_superClass, &ZMetaObject::m_methodCount, m_methodOffset);
+}
+
 int ZMetaObject::propertyOffset() const
 {
-    int n = m_propertyOffset.load(std::memory_order_relaxed);
-    if (n < 0) {
-        n = 0;
-        for (const ZMetaObject *m = m_superClass; m; m = m->m_superClass)
-            n += m->m_propertyCount;
-        m_propertyOffset.store(n, std::memory_order_relaxed);
-    }
-    return n;
+    return chainOffset(m_superClass, &ZMetaObject::m_propertyCount, m_propertyOffset);
 }
 
 int ZMetaObject::enumeratorOffset() const
