@@ -126,7 +126,6 @@ void forgetReads(const Binding *b)
 
 Binding::~Binding()
 {
-    forgetReads(this);
     disconnectAll();
 }
 
@@ -158,11 +157,12 @@ bool Binding::readUnchanged(const ZSignalRecord *record) const
     if (!kp || !deps || record < deps.get() || record >= deps.get() + depCount)
         return false;
     const KeptReads &k = *kp;
+    // The records were made from the kept reads, in their order.
     const std::size_t i = static_cast<std::size_t>(record - deps.get());
-    if (i >= k.reads.size() || k.reads.size() != depCount)
+    if (k.reads.size() != depCount)
         return false;
     const CaptureSet::Read &r = k.reads[i];
-    if (r.property < 0 || r.sender != record->sender || r.signal != record->signal || i >= k.values.size())
+    if (r.property < 0 || r.sender != record->sender || r.signal != record->signal)
         return false;
     const ZMetaProperty p = r.sender->metaObject()->property(r.property);
     if (!p.isValid() || !p.isReadable())
@@ -1634,11 +1634,7 @@ ZVariant zmlProperty(ZObject *object, std::string_view name)
     ZVariant v = tgt.object->metaObject()->property(tgt.index).read(tgt.object);
     if (tgt.member.empty())
         return v;
-    if (const auto *vt = valueType(v.typeId()))
-        for (int i = 0; i < vt->memberCount; ++i)
-            if (tgt.member == vt->members[i].name && vt->members[i].read)
-                return vt->members[i].read(v);
-    return ZVariant();
+    return valueTypeMember(v, tgt.member);
 }
 
 bool zmlHasBinding(ZObject *object, std::string_view name)

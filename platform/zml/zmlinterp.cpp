@@ -334,18 +334,13 @@ bool globalFunction(std::string_view name, const ZVariant *args, std::size_t cou
     return true;
 }
 
+// What indexIn could not settle inline: an index among a document's own properties
+// is kept for a table of the same shape only under the same name.
 int PropertySite::indexInOther(ZObject *o, const ZMetaObject *m)
 {
-    if (sameShape(m, mo, table, count, super)) {
-        if (index < 0 || fixed)
-            return index;
-        if (index >= offset) {
-            if (std::strcmp(m->m_properties[index - offset].name, name) == 0)
-                return index;
-        } else if (superFixed) {
-            return index;
-        }
-    }
+    if (sameShape(m, mo, table, count, super) && index >= offset &&
+        std::strcmp(m->m_properties[index - offset].name, name) == 0)
+        return index;
     return find(o, m);
 }
 
@@ -415,13 +410,8 @@ ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc 
     // icon group's), read from the value itself by the members the value type
     // registered. Reading the property made it a dependency already; a member the
     // type does not have reads as undefined.
-    if (owner) {
-        if (const auto *vt = ZZmlInternal::valueType(base.typeId()))
-            for (int i = 0; i < vt->memberCount; ++i)
-                if (vt->members[i].read && std::strcmp(vt->members[i].name, name) == 0)
-                    return vt->members[i].read(base);
-        return ZVariant();
-    }
+    if (owner)
+        return ZZmlInternal::valueTypeMember(base, name);
     if (base.holds<ZFont>() || base.user())
         return fail(l, std::string("TypeError: the member '") + name +
                            "' of this value cannot be read by a compiled binding");
@@ -692,13 +682,6 @@ public:
 
     // --- used by the compiled-binding context too
     bool lookupName(const std::string &name, const Expr *node, ZVariant &out);
-    // Records a dependency as a read of a property with that change signal does (for
-    // compiled code that reads the property itself).
-    void captureSignal(ZObject *o, int sig, int property = -1, const ZVariant *value = nullptr)
-    {
-        if (m_s.capture)
-            recordCapture(m_s.capture, o, sig, property, value);
-    }
 
     void readProperty(ZObject *o, int index, ZVariant &out)
     {
@@ -1036,11 +1019,6 @@ private:
         // A capitalised name that is no property: the attached object of that type.
         if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z' && m_s.doc) {
             ResolvedType t = m_s.engine->d()->resolveScriptName(*m_s.doc, name);
-            if (t.kind != ResolvedType::None && t.kind != ResolvedType::Namespace && t.attachedEntry && cache) {
-                cache->key = mo;
-                cache->kind = 9;
-                cache->data = t.attachedEntry;
-            }
             if (t.kind == ResolvedType::Namespace) {
                 auto ref = std::make_shared<ScriptRef>();
                 ref->kind = ScriptRef::CarrierQualifier;
@@ -1052,6 +1030,11 @@ private:
                 return true;
             }
             if (t.kind != ResolvedType::None) {
+                if (t.attachedEntry && cache) {
+                    cache->key = mo;
+                    cache->kind = 9;
+                    cache->data = t.attachedEntry;
+                }
                 if (ZObject *a = attachedFor(o, t)) {
                     out = ZVariant(a);
                     return true;
@@ -1765,22 +1748,8 @@ bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &en
     case ZMetaTypeId::Double: return native(0.0);
     case ZMetaTypeId::Bool: return native(false);
     case ZMetaTypeId::Int: return native(0);
-    case ZMetaTypeId::ZObjectStar: {
-        ZObject *o = nullptr;
-        if (!call(&o))
-            return false;
-        if (result)
-            *result = ZVariant(o);
-        return true;
-    }
-    case ZMetaTypeId::ZString: {
-        ZString str;
-        if (!call(&str))
-            return false;
-        if (result)
-            *result = std::move(str);
-        return true;
-    }
+    case ZMetaTypeId::ZObjectStar: return native(static_cast<ZObject *>(nullptr));
+    case ZMetaTypeId::ZString: return native(ZString());
     case ZMetaTypeId::Void:
         if (!call(nullptr))
             return false;

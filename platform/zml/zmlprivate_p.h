@@ -88,6 +88,9 @@ const TypeEntry *findNativeType(const std::string &uri, const std::string &name,
 const SingletonEntry *findSingleton(const std::string &uri, const std::string &name, int major, int minor);
 const TypeEntry *typeForMetaObject(const ZMetaObject *mo);
 const ZZmlPrivate::ValueTypeRecord *valueType(int typeId);
+// The member `name` of a value of a registered value type, read by the members the
+// type registered; undefined when it has no readable member of that name.
+ZVariant valueTypeMember(const ZVariant &value, std::string_view name);
 
 // ---------------------------------------------------------------------------
 // Modules and documents

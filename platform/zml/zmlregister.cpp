@@ -101,6 +101,15 @@ const ZZmlPrivate::ValueTypeRecord *valueType(int typeId)
     return it == vt.end() ? nullptr : &it->second;
 }
 
+ZVariant valueTypeMember(const ZVariant &value, std::string_view name)
+{
+    if (const auto *vt = valueType(value.typeId()))
+        for (int i = 0; i < vt->memberCount; ++i)
+            if (vt->members[i].read && name == vt->members[i].name)
+                return vt->members[i].read(value);
+    return ZVariant();
+}
+
 }  // namespace ZZmlInternal
 
 using namespace ZZmlInternal;

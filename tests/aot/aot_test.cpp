@@ -627,6 +627,18 @@ struct ContextScene {
     }
 };
 
+// Copies of the context documents the unit hook does not know (interpreted twins),
+// in a temporary directory of their own; the caller removes it.
+std::filesystem::path twinDocuments(const std::string &tag)
+{
+    auto copies = std::filesystem::temp_directory_path() / ("aot-" + tag + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(copies);
+    for (const char *name : {"Contexts.zml", "Host.zml"})
+        std::filesystem::copy_file(std::string(AOT_DOCUMENTS_DIR) + "/" + name, copies / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    return copies;
+}
+
 TEST(AotContexts, NamesThroughContextObjectsAndContextsAsTheInterpreterSeesThem)
 {
     if (hooksIgnored())
@@ -634,11 +646,7 @@ TEST(AotContexts, NamesThroughContextObjectsAndContextsAsTheInterpreterSeesThem)
     registerEverything();
     Messages messages;
     std::fill(std::begin(g_calls), std::end(g_calls), 0);
-    auto copies = std::filesystem::temp_directory_path() / ("aot-contexts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(copies);
-    for (const char *name : {"Contexts.zml", "Host.zml"})
-        std::filesystem::copy_file(std::string(AOT_DOCUMENTS_DIR) + "/" + name, copies / name,
-                                   std::filesystem::copy_options::overwrite_existing);
+    const auto copies = twinDocuments("contexts");
     {
         ContextScene compiled(AOT_DOCUMENTS_DIR);
         const std::string wc = messages.take();
@@ -682,11 +690,7 @@ TEST(AotContexts, AnotherContextObjectHidesAnOuterIdAtTheNextRun)
         GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
     registerEverything();
     Messages messages;
-    auto copies = std::filesystem::temp_directory_path() / ("aot-hides-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(copies);
-    for (const char *name : {"Contexts.zml", "Host.zml"})
-        std::filesystem::copy_file(std::string(AOT_DOCUMENTS_DIR) + "/" + name, copies / name,
-                                   std::filesystem::copy_options::overwrite_existing);
+    const auto copies = twinDocuments("hides");
     static const ZDynamicMetaObject withRoot(&ZObject::staticMetaObject, "AotEntryWithRoot",
                                              {{"row", "int", ZMetaTypeId::Int},
                                               {"width", "double", ZMetaTypeId::Double},
