@@ -387,7 +387,7 @@ ZObject *Frame::attachedOfScope(AttachedSite &site, const char *member, Loc l)
     return a;
 }
 
-ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner, const char *)
+ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner)
 {
     const char *name = s.name;
     if (base.isNullish())
@@ -418,7 +418,7 @@ ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc 
     return ZVariant();
 }
 
-ZVariant Frame::index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner, const char *property)
+ZVariant Frame::index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner)
 {
     if (base.isNullish())
         return fail(l, std::string("TypeError: Cannot read an index of ") + (base.isNull() ? "null" : "undefined"));
@@ -431,7 +431,7 @@ ZVariant Frame::index(const ZVariant &base, const ZVariant &key, Loc l, ZObject 
     // to that): a member by its text.
     std::string name = toText(key);
     PropertySite s{name.c_str()};
-    return member(base, s, false, l, owner, property);
+    return member(base, s, false, l, owner);
 }
 
 ZVariant Frame::callMethod(ZObject *o, MethodSite &s, Args args, Loc l)

@@ -490,12 +490,12 @@ public:
 
     // A bare name, found as the interpreter finds it: in each context from the
     // binding's outwards an id, then a property of that context's object; then a
-    // property of the scope object, then one of the root. `owner` and `property`
-    // tell where a property value came from (null otherwise).
-    ZVariant name(NameSite &s, Loc l, ZObject **owner = nullptr, const char **property = nullptr)
+    // property of the scope object, then one of the root. `owner` tells which object
+    // a property value came from (null otherwise).
+    ZVariant name(NameSite &s, Loc l, ZObject **owner = nullptr)
     {
         ZObject *id = nullptr;
-        ZVariant v = find(s, l, owner, property, &id);
+        ZVariant v = find(s, l, owner, &id);
         return id ? ZVariant(id) : v;
     }
 
@@ -514,9 +514,8 @@ public:
                 return objectMember(o, m, capital, lm);
             }
         ZObject *owner = nullptr;
-        const char *property = nullptr;
         ZObject *id = nullptr;
-        ZVariant v = find(n, ln, &owner, &property, &id);
+        ZVariant v = find(n, ln, &owner, &id);
         if (failed)
             return v;
         if (id) {
@@ -526,7 +525,7 @@ public:
         }
         if (base)
             *base = isObjectValue(v) ? v.toObject() : nullptr;
-        return member(v, m, capital, lm, owner, property);
+        return member(v, m, capital, lm, owner);
     }
 
     // The root of the component instance the binding belongs to.
@@ -577,13 +576,11 @@ public:
         return v;
     }
 
-    // value.member for any value; `owner`/`property`: where the value was read from.
-    ZVariant member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner = nullptr,
-                    const char *property = nullptr);
+    // value.member for any value; `owner`: the object the value was read from.
+    ZVariant member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner = nullptr);
 
     // base[key], the key a number or a literal name
-    ZVariant index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner = nullptr,
-                   const char *property = nullptr);
+    ZVariant index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner = nullptr);
 
     // a + b on values: text when either side is text-like, else numbers.
     ZVariant add(const ZVariant &a, const ZVariant &b, Loc l)
@@ -609,7 +606,7 @@ private:
     // The look-up of a bare name: an id gives its object in *id and an undefined
     // value, anything else the value. An id found in an outer context is looked up
     // again on each run: a context object between may come to have that name.
-    ZVariant find(NameSite &s, Loc l, ZObject **owner, const char **property, ZObject **id)
+    ZVariant find(NameSite &s, Loc l, ZObject **owner, ZObject **id)
     {
         if (owner)
             *owner = nullptr;
@@ -647,10 +644,8 @@ private:
                 if (ZObject *co = c->contextObject()) {
                     int i = s.onContext.indexIn(co);
                     if (i >= 0) {
-                        if (owner) {
+                        if (owner)
                             *owner = co;
-                            *property = s.name;
-                        }
                         return s.onContext.read(ctx, co);
                     }
                 }
@@ -658,20 +653,16 @@ private:
         }
         int i = s.onScope.indexIn(sc);
         if (i >= 0) {
-            if (owner) {
+            if (owner)
                 *owner = sc;
-                *property = s.name;
-            }
             return s.onScope.read(ctx, sc);
         }
         ZObject *rt = m_root ? sc : m_context->rootObject();
         if (rt && rt != sc) {
             int j = s.onRoot.indexIn(rt);
             if (j >= 0) {
-                if (owner) {
+                if (owner)
                     *owner = rt;
-                    *property = s.name;
-                }
                 return s.onRoot.read(ctx, rt);
             }
         }

@@ -93,10 +93,7 @@ bool notText(Ty t) { return t != Ty::String && t != Ty::Var; }
 
 struct Val {
     Val() = default;
-    Val(Ty t, std::string c, std::string o = {}, std::string p = {})
-        : ty(t), code(std::move(c)), owner(std::move(o)), prop(std::move(p))
-    {
-    }
+    Val(Ty t, std::string c, std::string o = {}) : ty(t), code(std::move(c)), owner(std::move(o)) {}
     static Val plainVar(std::string c)
     {
         Val v(Ty::Var, std::move(c));
@@ -106,8 +103,7 @@ struct Val {
     Ty ty = Ty::Var;
     bool plain = false;  // a ZVariant known to be no value-type value (a colour, a text)
     std::string code;   // a side-effect free C++ expression
-    std::string owner;  // for values read from a property: the object and the name
-    std::string prop;
+    std::string owner;  // for values read from a property: the object
 };
 
 class Function {
@@ -304,7 +300,7 @@ Val Function::compile(const Expr &e, bool asBase)
         Val key = held(compile(k));
         if (!numeric(key.ty) && !(k.kind == ExprKind::String && !isCapital(k.text)))
             unsupported(e, "an index by a computed name");
-        std::string extra = base.owner.empty() ? std::string() : ", " + base.owner + ", " + base.prop;
+        std::string extra = base.owner.empty() ? std::string() : ", " + base.owner;
         std::string t =
             result(Ty::Var, "f.index(" + asVar(base) + ", " + asVar(key) + ", " + locText(e.loc) + extra + ")");
         return {Ty::Var, t};
@@ -342,9 +338,8 @@ Val Function::identifier(const Expr &e, bool asBase)
         return {Ty::Var, result(Ty::Var, "f.name(" + s + ", " + locText(e.loc) + ")")};
     std::string o = fresh();
     line("ZObject *" + o + "o = nullptr;");
-    line("const char *" + o + "p = nullptr;");
-    std::string t = result(Ty::Var, "f.name(" + s + ", " + locText(e.loc) + ", &" + o + "o, &" + o + "p)");
-    return {Ty::Var, t, o + "o", o + "p"};
+    std::string t = result(Ty::Var, "f.name(" + s + ", " + locText(e.loc) + ", &" + o + "o)");
+    return {Ty::Var, t, o + "o"};
 }
 
 Val Function::member(const Expr &e, bool asBase)
@@ -388,7 +383,7 @@ Val Function::member(const Expr &e, bool asBase)
         line("    return;");
         std::string s = site("PropertySite", "{" + cppString(name) + "}");
         std::string t = result(Ty::Var, "f.objectMember(" + a + ", " + s + ", false, " + locText(e.loc) + ")");
-        return {Ty::Var, t, a, cppString(name)};
+        return {Ty::Var, t, a};
     }
     if (b.kind == ExprKind::Member && b.args[0]->kind == ExprKind::Identifier && isQualifier(b.args[0]->text) &&
         !b.optional && !b.args[0]->optional) {
@@ -432,7 +427,7 @@ Val Function::member(const Expr &e, bool asBase)
                                             locText(b.loc) + ", " + locText(e.loc) + ", &" + owner + ")");
         if (!asBase)
             return {Ty::Var, t};
-        return {Ty::Var, t, owner, cppString(name)};
+        return {Ty::Var, t, owner};
     }
     Val base = held(compile(b, true));
     std::string s = site("PropertySite", "{" + cppString(name) + "}");
@@ -441,7 +436,7 @@ Val Function::member(const Expr &e, bool asBase)
         return {Ty::Int, "static_cast<int>(ZText::length(" + base.code + ".view()))"};
     if (base.ty == Ty::Var && base.owner.empty() && !base.plain)
         unsupported(e, "a member of a computed value (." + name + ")");
-    std::string extra = base.owner.empty() ? std::string() : ", " + base.owner + ", " + base.prop;
+    std::string extra = base.owner.empty() ? std::string() : ", " + base.owner;
     std::string t = result(Ty::Var, "f.member(" + asVar(base) + ", " + s + ", " + flags + ", " + locText(e.loc) +
                                         extra + ")");
     if (!asBase)
@@ -449,7 +444,7 @@ Val Function::member(const Expr &e, bool asBase)
     // The value came from a property of the base when the base is an object.
     std::string owner = fresh();
     line("[[maybe_unused]] ZObject *" + owner + " = " + asVar(base) + ".toObject();");
-    return {Ty::Var, t, owner, cppString(name)};
+    return {Ty::Var, t, owner};
 }
 
 Val Function::call(const Expr &e)
