@@ -93,15 +93,24 @@ std::string ZMetaMethod::name() const
     return m_d ? std::string(nameOf(m_d->signature)) : std::string();
 }
 
-std::vector<std::string> ZMetaMethod::parameterTypes() const
+namespace {
+// The parameter types of a signature, between its brackets; empty when it has none.
+std::string_view parameterList(const ZMetaMethodData *d)
 {
-    if (!m_d)
+    if (!d)
         return {};
-    std::string_view s(m_d->signature);
+    std::string_view s(d->signature);
     auto open = s.find('('), close = s.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1)
         return {};
-    return splitList(s.substr(open + 1, close - open - 1));
+    return s.substr(open + 1, close - open - 1);
+}
+}  // namespace
+
+std::vector<std::string> ZMetaMethod::parameterTypes() const
+{
+    const std::string_view list = parameterList(m_d);
+    return list.empty() ? std::vector<std::string>{} : splitList(list);
 }
 
 std::vector<std::string> ZMetaMethod::parameterNames() const
@@ -112,14 +121,8 @@ std::vector<std::string> ZMetaMethod::parameterNames() const
 // Counted in the signature itself: every call through invoke() asks for it.
 int ZMetaMethod::parameterCount() const
 {
-    if (!m_d)
-        return 0;
-    std::string_view s(m_d->signature);
-    auto open = s.find('('), close = s.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1)
-        return 0;
-    const std::string_view list = s.substr(open + 1, close - open - 1);
-    return static_cast<int>(std::count(list.begin(), list.end(), ',')) + 1;
+    const std::string_view list = parameterList(m_d);
+    return list.empty() ? 0 : static_cast<int>(std::count(list.begin(), list.end(), ',')) + 1;
 }
 
 bool ZMetaMethod::invoke(ZObject *object, ZVariant *result, const ZVariantList &args) const

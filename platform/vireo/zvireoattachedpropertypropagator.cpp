@@ -123,9 +123,7 @@ std::vector<ZVireoAttachedPropertyPropagator *> ZVireoAttachedPropertyPropagator
 {
     std::vector<ZVireoAttachedPropertyPropagator *> v;
     v.reserve(m_children.entries.size() - m_children.empty);
-    for (auto *c : m_children.entries)
-        if (c)
-            v.push_back(c);
+    appendAttachedChildren(v);
     return v;
 }
 

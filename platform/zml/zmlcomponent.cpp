@@ -1684,8 +1684,7 @@ ZZmlDeclaration zmlDeclarationOf(const ZObject *object)
 {
     ZZmlDeclaration d;
     if (const ObjectData *od = declaringData(object)) {
-        d.document = od->doc;
-        d.address = od->doc.get();
+        d.document = od->doc->serial;
         d.line = od->loc.line;
         d.column = od->loc.column;
     }
@@ -1695,9 +1694,8 @@ ZZmlDeclaration zmlDeclarationOf(const ZObject *object)
 bool zmlDeclaredAt(const ZObject *object, const ZZmlDeclaration &d)
 {
     const ObjectData *od = declaringData(object);
-    // While the identity's document lives, no other document has its address.
-    return od && d.address && od->doc.get() == d.address && od->loc.line == d.line &&
-           od->loc.column == d.column && !d.document.expired();
+    return od && d.document && od->doc->serial == d.document && od->loc.line == d.line &&
+           od->loc.column == d.column;
 }
 
 ZObject *zmlAttachedObject(ZObject *carrier, const std::string &typeName, bool create)

@@ -197,11 +197,11 @@ std::shared_ptr<ZZmlContext> zmlContextOf(const ZObject *object);
 std::string zmlDeclarationLocation(const ZObject *object);
 // The identity of the declaration that made an object: the document that declared it
 // and the place in it, found without making text. Objects of one identity have one
-// zmlDeclarationLocation. The document is held weakly, so an identity kept after its
-// document is freed matches nothing (not another document at the same address).
+// zmlDeclarationLocation. The document is told by a number no other document of the
+// process is given, so an identity kept after its document is freed matches nothing
+// (not another document at the same address).
 struct ZZmlDeclaration {
-    std::weak_ptr<const void> document;
-    const void *address = nullptr;  // the document's, for a comparison without locking
+    std::uint64_t document = 0;  // 0: none
     std::uint32_t line = 0;
     std::uint32_t column = 0;
 };

@@ -433,9 +433,9 @@ struct RootSite {
 private:
     bool compare(ZObject *root)
     {
-        if (matched.address && zmlDeclaredAt(root, matched))
+        if (matched.document && zmlDeclaredAt(root, matched))
             return true;
-        if (other.address && zmlDeclaredAt(root, other))
+        if (other.document && zmlDeclaredAt(root, other))
             return false;
         bool same = zmlDeclarationLocation(root) == declaredAt;
         (same ? matched : other) = zmlDeclarationOf(root);

@@ -602,40 +602,36 @@ Item {
         ZMetaObject::activate(a, &TItem::staticMetaObject, p);
     for (const char *binding : {"width", "text", "color", "data", "child", "span", "both"})
         EXPECT_EQ(runs(binding), 2) << binding;
-    // {what the binding logs, the property announced, a value given to it (or to the
-    // child's width) without a signal first, or none; whether the binding runs; the
-    // property of the binding's object read afterwards and its value}
+    // {what the binding logs, the property announced, a value given without a signal
+    // first (or none) and the object and property it is given to; whether the binding
+    // runs; the property of the binding's object read afterwards and its value}
     struct Case {
         const char *binding;
         int announced;
         ZVariant silently;
+        TItem *given;
+        int givenTo;
         bool runs;
         const char *object;
         const char *property;
         ZVariant expected;
     };
     const Case cases[] = {
-        {"width", TItem::Width, ZVariant(), false, "onWidth", "width", ZVariant(20.0)},
-        {"text", TItem::Text, ZVariant(), true, "onText", "text", ZVariant(ZString("t!"))},
-        {"color", TItem::Color, ZVariant(), false, "onColor", "color", ZVariant(ZColor::fromRgba(0xFFFF0000))},
-        {"data", TItem::Data, ZVariant(), true, "onData", "count", ZVariant(2)},
-        {"span", TItem::Width, ZVariant(), false, "onSpan", "width", ZVariant(0.0)},
-        {"width", TItem::Width, ZVariant(15.0), true, "onWidth", "width", ZVariant(30.0)},
+        {"width", TItem::Width, ZVariant(), a, 0, false, "onWidth", "width", ZVariant(20.0)},
+        {"text", TItem::Text, ZVariant(), a, 0, true, "onText", "text", ZVariant(ZString("t!"))},
+        {"color", TItem::Color, ZVariant(), a, 0, false, "onColor", "color", ZVariant(ZColor::fromRgba(0xFFFF0000))},
+        {"data", TItem::Data, ZVariant(), a, 0, true, "onData", "count", ZVariant(2)},
+        {"span", TItem::Width, ZVariant(), a, 0, false, "onSpan", "width", ZVariant(0.0)},
+        {"width", TItem::Width, ZVariant(15.0), a, TItem::Width, true, "onWidth", "width", ZVariant(30.0)},
         // The same child with a new width, read through a call that records nothing.
-        {"child", TItem::Child, ZVariant(4.0), true, "onChild", "width", ZVariant(8.0)},
+        {"child", TItem::Child, ZVariant(4.0), c, TItem::Width, true, "onChild", "width", ZVariant(8.0)},
         // Width as it was, the span changed: the shared signal runs what read both.
-        {"both", TItem::Width, ZVariant(5.0), true, "onBoth", "width", ZVariant(20.0)},
+        {"both", TItem::Width, ZVariant(5.0), a, TItem::Span, true, "onBoth", "width", ZVariant(20.0)},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.binding) + " announced by signal " + std::to_string(k.announced));
-        if (k.silently.isValid()) {
-            if (k.announced == TItem::Child)
-                c->vals[TItem::Width] = k.silently;
-            else if (std::string(k.binding) == "both")
-                a->vals[TItem::Span] = k.silently;
-            else
-                a->vals[static_cast<std::size_t>(k.announced)] = k.silently;
-        }
+        if (k.silently.isValid())
+            k.given->vals[static_cast<std::size_t>(k.givenTo)] = k.silently;
         const int before = runs(k.binding);
         ZMetaObject::activate(a, &TItem::staticMetaObject, k.announced);
         EXPECT_EQ(runs(k.binding), before + (k.runs ? 1 : 0));
