@@ -300,6 +300,11 @@ void Binding::run(bool fromSignal)
     s.context = context.get();
     s.scopeObject = scope();
     s.capture = &captured;
+    if (d.compiled && fromSignal) {
+        if (!memo)
+            memo = std::make_unique<ZZmlRunMemo>();
+        s.memo = memo.get();
+    }
     ZVariant value;
     std::string error;
     bool ok = d.compiled ? runCompiled(s, *d.compiled, &value, &error) : evaluateScript(s, *d.script, &value, &error);

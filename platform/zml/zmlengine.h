@@ -287,9 +287,79 @@ struct ZZmlAttachedType {
     const void *entry = nullptr;   // null: the type has no attached properties
 };
 
+// What one binding keeps between its runs for the same object: the objects its
+// bare names found among the ids of its own context, and the attached objects it
+// read, so that a run again finds them with no search. A binding is given one when
+// it runs again (the run at creation has none); an entry whose object is gone is
+// looked up anew. Its entries hold nothing a name could come to mean otherwise: the
+// ids of a binding's own context stay what they were when its object was made, and
+// a carrier keeps its attached objects.
+struct ZZmlRunMemo {
+    struct Id {
+        const char *name = nullptr;
+        std::size_t length = 0;
+        ZPointer<ZObject> object;
+    };
+    struct Attached {
+        const char *type = nullptr;
+        ZPointer<ZObject> carrier;
+        ZPointer<ZObject> attached;
+    };
+    static constexpr int kEntries = 2;
+    Id ids[kEntries];
+    Attached attached[kEntries];
+    unsigned char nextId = 0;
+    unsigned char nextAttached = 0;
+
+    ZObject *id(const char *name, std::size_t length) const
+    {
+        for (const Id &e : ids)
+            if (e.name && e.length == length && (e.name == name || std::char_traits<char>::compare(e.name, name, length) == 0))
+                return e.object.data();
+        return nullptr;
+    }
+    void keepId(const char *name, std::size_t length, ZObject *object)
+    {
+        Id *slot = &ids[nextId % kEntries];
+        for (Id &e : ids)
+            if (e.name && e.length == length && std::char_traits<char>::compare(e.name, name, length) == 0)
+                slot = &e;
+        if (slot == &ids[nextId % kEntries])
+            ++nextId;
+        Id &e = *slot;
+        e.name = name;
+        e.length = length;
+        e.object = object;
+    }
+    ZObject *attachedOf(const char *type, ZObject *carrier) const
+    {
+        for (const Attached &e : attached)
+            if (e.type && carrier && e.carrier.data() == carrier &&
+                (e.type == type || std::char_traits<char>::compare(e.type, type, std::char_traits<char>::length(type) + 1) == 0))
+                return e.attached.data();
+        return nullptr;
+    }
+    void keepAttached(const char *type, ZObject *carrier, ZObject *object)
+    {
+        Attached *slot = &attached[nextAttached % kEntries];
+        for (Attached &e : attached)
+            if (e.type && e.carrier.data() == carrier &&
+                std::char_traits<char>::compare(e.type, type, std::char_traits<char>::length(type) + 1) == 0)
+                slot = &e;
+        if (slot == &attached[nextAttached % kEntries])
+            ++nextAttached;
+        Attached &e = *slot;
+        e.type = type;
+        e.carrier = carrier;
+        e.attached = object;
+    }
+};
+
 class ZZmlCompiledContext {
 public:
     virtual ~ZZmlCompiledContext() = default;
+    // The binding's memo, or null when this run keeps none.
+    ZZmlRunMemo *memo() const { return m_memo; }
     // The object that holds the binding.
     virtual ZObject *scopeObject() const = 0;
     // An id of the binding's context (or an outer one); null when unknown.
@@ -323,4 +393,7 @@ public:
     virtual ZVariant callMethod(ZObject *object, const char *name, const ZVariantList &args) = 0;
     // Reports a failure: the binding leaves its property as it was.
     virtual void setError(const std::string &message) = 0;
+
+protected:
+    ZZmlRunMemo *m_memo = nullptr;
 };

@@ -1592,7 +1592,7 @@ namespace {
 // The context handed to compiled binding functions.
 class CompiledContext final : public ZZmlCompiledContext {
 public:
-    CompiledContext(const Scope &s) : m_s(s) {}
+    CompiledContext(const Scope &s) : m_s(s) { m_memo = s.memo; }
     ZObject *scopeObject() const override { return m_s.scopeObject; }
     ZObject *idObject(const char *id) override { return m_s.context && id ? m_s.context->lookupId(id) : nullptr; }
     ZVariant lookup(const char *name) override

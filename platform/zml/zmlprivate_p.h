@@ -565,6 +565,7 @@ struct Binding : std::enable_shared_from_this<Binding> {
     // attached object, a script value's scope) is kept guarded.
     std::unique_ptr<ZPointer<ZObject>> otherScope;
     std::unique_ptr<ZSignalRecord[]> deps;  // one record per dependency, linked to its sender
+    std::unique_ptr<ZZmlRunMemo> memo;  // made when a compiled binding runs again
 
     ~Binding();
     const std::string &valueMember() const { return decl->valueMember; }
@@ -617,6 +618,7 @@ struct Scope {
     const ZMetaMethod *signal = nullptr;  // handlers: the signal whose arguments are locals
     ZVariant **signalArgs = nullptr;
     const char *scriptName = nullptr;  // names the script in messages instead of the document
+    ZZmlRunMemo *memo = nullptr;  // what a compiled binding keeps between its runs, or null
 };
 
 // Runs a script; false with a message (including its location) on failure.

@@ -243,7 +243,13 @@ struct AttachedSite {
                 learn.hit();
                 return a;
             }
+        ZZmlRunMemo *memo = ctx->memo();
+        if (memo && c)
+            if (ZObject *a = memo->attachedOf(typeName, c))
+                return a;
         ZObject *a = ctx->attachedObject(c, typeName, type);
+        if (memo && a)
+            memo->keepAttached(typeName, c, a);
         if (learn.take()) {
             carrier = c;
             attached = a;
@@ -617,6 +623,12 @@ private:
                 *id = o;
                 return ZVariant();
             }
+        ZZmlRunMemo *memo = sc && s.documentId ? ctx->memo() : nullptr;
+        if (memo)
+            if (ZObject *o = memo->id(s.name, s.length)) {
+                *id = o;
+                return ZVariant();
+            }
         context();
         if (!sc || !m_context)
             return ctx->lookup(s.name);
@@ -669,8 +681,10 @@ private:
         return notDefined(s, l);
     }
 
-    static void keepId(NameSite &s, ZObject *scope, ZObject *o)
+    void keepId(NameSite &s, ZObject *scope, ZObject *o)
     {
+        if (ZZmlRunMemo *memo = ctx->memo())
+            memo->keepId(s.name, s.length, o);
         if (s.learn.take()) {
             s.scope = scope;
             s.id = o;

@@ -487,6 +487,15 @@ TEST(AotDependencies, CompiledBindingsListenWhereInterpretedOnesDo)
     both([](Tree &t) { zmlSetProperty(t.root, "count", 4); });
     both([](Tree &t) { zmlSetProperty(static_cast<ZObject *>(zmlProperty(t.root, "border").toObject()), "width", 6); });
     both([](Tree &t) { zmlSetProperty(t.root, "enabled", true); });
+    // n's binding, run again for one carrier after another (a, d, e, the root) and for
+    // changes of what each gave it: every run reads the objects of the run's own values.
+    for (const char *carrier : {"d", "e", "", "d", "a"}) {
+        both([&](Tree &t) { zmlSetProperty(t.root, "child", ZVariant(*carrier ? t.id(carrier) : t.root)); });
+        both([&](Tree &t) { zmlSetProperty(*carrier ? t.id(carrier) : t.root, "Style.elevation", 13); });
+        both([](Tree &t) { zmlSetProperty(t.root, "count", 6); });
+        both([](Tree &t) { zmlSetProperty(t.id("d"), "width", 17); });
+    }
+    EXPECT_EQ(zmlProperty(compiled.id("n"), "height").toDouble(), 13 * 10 + 17 + zmlProperty(compiled.id("e"), "height").toDouble() + 6);
     for (const auto &[index, slot] : u.slotOf)
         EXPECT_GT(g_calls[slot], 0) << "the binding of script " << index << " did not run compiled";
 }
