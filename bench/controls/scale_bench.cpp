@@ -11,7 +11,18 @@
 // scene gives them, 280 property slots, 63 connections and 29 bindings, each
 // evaluated once and recording what it read; a window's style object linked to
 // every Button's, and a theme switch that passes the new theme down and re-runs
-// the bindings that read a value that changed.
+// the bindings that read a value that changed. Its switch re-runs 8 bindings a
+// Button that each add two numbers: less than the real switch does.
+//
+// A second floor switch (BM_FloorThemeSwitchSameWork) does the work the real
+// switch does a Button, in plain C++: the Button's style object takes the theme
+// and announces its signal groups (theme, accent, background, foreground: 15
+// signals); seven bindings run once each (the background colour with the
+// style's button colour function, the layer's switch, the icon's colour, hasIcon,
+// the icon label's icon and colour, the ripple's colour), every read recording
+// or keeping its dependency record, every write compared and announced to the
+// records of the bindings that read it, the icon read and written as one value
+// of five members with two texts.
 //
 // Run each mode first in a process of its own (--benchmark_filter), with
 // repetitions and random interleaving, so that the heap grown in a first
@@ -33,6 +44,7 @@
 
 #include "benchsupport.h"
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -217,6 +229,417 @@ struct Window {
     }
 };
 
+// ---------------------------------------------------------------------------
+// The same work as the real theme switch, Button by Button. Each Button carries
+// the creation floor's nine objects above (so the switch walks memory spread as
+// theirs is) and, beside them, the parts the switch touches: the control, its
+// style object, the background Rectangle, the icon label and the ripple, with
+// the seven bindings that read a value the switch changes.
+//
+// A property a binding reads is a 32-bit value (an ARGB colour, a truth value,
+// the theme) or a text; each has a change signal, a list of the records of the
+// bindings that read it. Announcing walks the list; a write compares, stores and
+// announces only a change.
+
+struct SameBinding;
+struct SameButton;
+struct Signal;
+
+// One read of a binding: linked in the signal's list, and kept with the value
+// it read when that value is a 32-bit one (a text or a whole icon keeps none).
+struct ReadRecord {
+    SameBinding *binding = nullptr;
+    ReadRecord *nextInSignal = nullptr;
+    Signal *signal = nullptr;
+    const std::uint32_t *value = nullptr;
+    std::uint32_t seen = 0;
+};
+
+struct Signal {
+    ReadRecord *readers = nullptr;
+    void announce();
+    void unlink(ReadRecord *r)
+    {
+        for (ReadRecord **p = &readers; *p; p = &(*p)->nextInSignal)
+            if (*p == r) {
+                *p = r->nextInSignal;
+                return;
+            }
+    }
+};
+
+constexpr int kMostReads = 7;
+
+// A binding: its expression, and the records of what its last run read, in the
+// order it read them. A run compares each read with the record at its place and
+// keeps the record when it names the same signal (as the real bindings keep an
+// unchanged record), relinking only a read that moved to another signal; records
+// past its last read are dropped. A signal that reaches a binding whose kept
+// value is still the property's runs nothing: the run would give what the
+// binding already holds (the real bindings skip the same runs; they keep their
+// values in a ring of recent bindings rather than in each record). Two reads in
+// a row of one signal share one record, which then keeps no value.
+struct SameBinding {
+    void (*expression)(SameBinding &) = nullptr;
+    SameButton *button = nullptr;
+    ReadRecord records[kMostReads];
+    int recordCount = 0;
+    int reading = 0;
+
+    void track(Signal &s, const std::uint32_t *value)
+    {
+        if (reading > 0 && records[reading - 1].signal == &s) {
+            records[reading - 1].value = nullptr;
+            return;
+        }
+        ReadRecord &r = records[reading];
+        if (reading < recordCount) {
+            if (r.signal != &s) {
+                r.signal->unlink(&r);
+                r.signal = &s;
+                r.nextInSignal = s.readers;
+                s.readers = &r;
+            }
+        } else {
+            r.binding = this;
+            r.signal = &s;
+            r.nextInSignal = s.readers;
+            s.readers = &r;
+            recordCount = reading + 1;
+        }
+        r.value = value;
+        r.seen = value ? *value : 0;
+        ++reading;
+    }
+    std::uint32_t read(Signal &s, const std::uint32_t &value)
+    {
+        track(s, &value);
+        return value;
+    }
+    void evaluate()
+    {
+        reading = 0;
+        expression(*this);
+        while (recordCount > reading) {
+            ReadRecord &r = records[--recordCount];
+            r.signal->unlink(&r);
+            r.signal = nullptr;
+        }
+    }
+    void heard(const ReadRecord &r)
+    {
+        if (r.value && *r.value == r.seen)
+            return;
+        evaluate();
+    }
+};
+
+void Signal::announce()
+{
+    for (ReadRecord *r = readers; r;) {
+        ReadRecord *next = r->nextInSignal;
+        r->binding->heard(*r);
+        r = next;
+    }
+}
+
+// Compares, stores and announces only a change.
+void write(std::uint32_t &property, Signal &changed, std::uint32_t value)
+{
+    if (property == value)
+        return;
+    property = value;
+    changed.announce();
+}
+
+// A Button's icon: one value of five members, read and written whole.
+struct Icon {
+    std::string name;
+    std::string source;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t color = 0;
+
+    bool operator==(const Icon &) const = default;
+};
+
+void write(Icon &property, Signal &changed, Icon &&value)
+{
+    if (property == value)
+        return;
+    property = std::move(value);
+    changed.announce();
+}
+
+// The style's signals, in the order of the real style's, and the groups a theme
+// change announces.
+enum StyleSignal {
+    ThemeSignal,
+    PrimarySignal,
+    AccentSignal,
+    ForegroundSignal,
+    BackgroundSignal,
+    ElevationSignal,
+    ThemeOrAccentSignal,
+    PrimaryHighlightedTextColorSignal,
+    DialogColorSignal,
+    TooltipColorSignal,
+    ToolBarColorSignal,
+    ToolTextColorSignal,
+    StyleSignalCount
+};
+constexpr int kThemeGroup[] = {ThemeSignal,       ThemeOrAccentSignal, PrimaryHighlightedTextColorSignal,
+                               DialogColorSignal, TooltipColorSignal,  ToolBarColorSignal,
+                               ToolTextColorSignal};
+constexpr int kAccentGroup[] = {AccentSignal, ThemeOrAccentSignal};
+constexpr int kBackgroundGroup[] = {BackgroundSignal, DialogColorSignal, TooltipColorSignal, ToolBarColorSignal};
+constexpr int kForegroundGroup[] = {ForegroundSignal, PrimaryHighlightedTextColorSignal};
+
+// The colours a theme gives, light and dark.
+struct ThemeColours {
+    std::uint32_t accent, background, foreground, hintText, accentColor, primaryHighlightedText, ripple,
+        highlightedRipple;
+};
+constexpr ThemeColours kThemeColours[2] = {
+    {0xFFE91E63, 0xFFFAFAFA, 0xDD000000, 0x61000000, 0xFFE91E63, 0xFFFFFFFF, 0x10000000, 0x40E91E63},
+    {0xFFF48FB1, 0xFF303030, 0xFFFFFFFF, 0x4DFFFFFF, 0xFFF48FB1, 0xFFFFFFFF, 0x20FFFFFF, 0x40F48FB1}};
+
+// A Button's style object: its theme and the values that follow it.
+struct ButtonStyle {
+    std::uint32_t theme = 0;
+    std::uint32_t accent = 0, background = 0, foreground = 0, hintText = 0, accentColor = 0,
+                  primaryHighlightedText = 0, ripple = 0, highlightedRipple = 0;
+    bool explicitBackground = false;
+    Signal signals[StyleSignalCount];
+
+    void take(int t)
+    {
+        theme = static_cast<std::uint32_t>(t);
+        const ThemeColours &c = kThemeColours[t];
+        accent = c.accent;
+        background = c.background;
+        foreground = c.foreground;
+        hintText = c.hintText;
+        accentColor = c.accentColor;
+        primaryHighlightedText = c.primaryHighlightedText;
+        ripple = c.ripple;
+        highlightedRipple = c.highlightedRipple;
+    }
+    template <std::size_t N>
+    void announce(const int (&group)[N])
+    {
+        for (int s : group)
+            signals[s].announce();
+    }
+    // Every value is set before the first signal, so a binding brought up to
+    // date by the first signal it hears finds its kept values at the later ones.
+    void inheritTheme(int t)
+    {
+        if (theme == static_cast<std::uint32_t>(t))
+            return;
+        take(t);
+        announce(kThemeGroup);
+        announce(kAccentGroup);
+        announce(kBackgroundGroup);
+        announce(kForegroundGroup);
+    }
+};
+
+std::uint32_t blend(std::uint32_t over, std::uint32_t under)
+{
+    const std::uint32_t a = over >> 24;
+    std::uint32_t out = 0xFF000000;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t o = (over >> shift) & 0xFF, u = (under >> shift) & 0xFF;
+        out |= ((o * a + u * (255 - a)) / 255) << shift;
+    }
+    return out;
+}
+
+// The Button's background colour, by theme and state: a few branches and an
+// alpha blend, as the style's own function picks and blends.
+std::uint32_t buttonColor(std::uint32_t theme, std::uint32_t background, std::uint32_t accent, bool explicitBackground,
+                          bool enabled, bool flat, bool highlighted, bool checked)
+{
+    const bool light = theme == 0;
+    if (!enabled && !flat)
+        return light ? 0x1E000000 : 0x1EFFFFFF;
+    if (explicitBackground)
+        return background;
+    if (highlighted) {
+        std::uint32_t c = checked && light ? blend(0x80FFFFFF, accent) : accent;
+        if (flat)
+            c = (c & 0x00FFFFFF) | 0x40000000;
+        return c;
+    }
+    if (flat)
+        return 0;
+    return blend(light ? 0x29000000 : 0x3FCCCCCC, background);
+}
+
+struct SameButton {
+    // The control.
+    std::uint32_t enabled = 1, flat = 0, highlighted = 0, checked = 0, hasIcon = 0;
+    Icon icon;
+    Signal enabledChanged, flatChanged, highlightedChanged, checkedChanged, hasIconChanged, iconChanged;
+    ButtonStyle style;
+    // The background Rectangle and its layer.
+    std::uint32_t backgroundColor = 0, layerEnabled = 0;
+    Signal backgroundColorChanged, layerEnabledChanged;
+    // The icon label.
+    Icon labelIcon;
+    std::uint32_t labelColor = 0;
+    Signal labelIconChanged, labelColorChanged;
+    // The ripple.
+    std::uint32_t rippleColor = 0;
+    Signal rippleColorChanged;
+
+    SameBinding bindings[7];
+
+    // The text colour of the icon and the label: the branch taken reads the
+    // four states and then the foreground.
+    static std::uint32_t textColor(SameBinding &b)
+    {
+        SameButton &c = *b.button;
+        ButtonStyle &s = c.style;
+        if (!b.read(c.enabledChanged, c.enabled))
+            return b.read(s.signals[ThemeSignal], s.hintText);
+        const bool flat = b.read(c.flatChanged, c.flat);
+        if (flat && b.read(c.highlightedChanged, c.highlighted))
+            return b.read(s.signals[AccentSignal], s.accentColor);
+        if (b.read(c.checkedChanged, c.checked) && !b.read(c.highlightedChanged, c.highlighted))
+            return b.read(s.signals[AccentSignal], s.accentColor);
+        if (b.read(c.highlightedChanged, c.highlighted))
+            return b.read(s.signals[PrimaryHighlightedTextColorSignal], s.primaryHighlightedText);
+        return b.read(s.signals[ForegroundSignal], s.foreground);
+    }
+
+    void create(int initialTheme)
+    {
+        style.take(initialTheme);
+        icon.width = icon.height = 24;
+        // hasIcon: a text member of the icon each, copied out of the value.
+        bindings[0].expression = [](SameBinding &b) {
+            SameButton &c = *b.button;
+            b.track(c.iconChanged, nullptr);
+            const std::string name = c.icon.name;
+            bool has = !name.empty();
+            if (!has) {
+                b.track(c.iconChanged, nullptr);
+                const std::string source = c.icon.source;
+                has = !source.empty();
+            }
+            write(c.hasIcon, c.hasIconChanged, has);
+        };
+        // icon.color: the icon taken whole (not a read the binding follows), its
+        // colour changed, written back whole.
+        bindings[1].expression = [](SameBinding &b) {
+            SameButton &c = *b.button;
+            const std::uint32_t colour = textColor(b);
+            Icon value = c.icon;
+            value.color = colour;
+            write(c.icon, c.iconChanged, std::move(value));
+        };
+        // The icon label's icon: a copy of the Button's.
+        bindings[2].expression = [](SameBinding &b) {
+            SameButton &c = *b.button;
+            b.track(c.iconChanged, nullptr);
+            write(c.labelIcon, c.labelIconChanged, Icon(c.icon));
+        };
+        // The icon label's colour.
+        bindings[3].expression = [](SameBinding &b) {
+            SameButton &c = *b.button;
+            write(c.labelColor, c.labelColorChanged, textColor(b));
+        };
+        // The background colour.
+        bindings[4].expression = [](SameBinding &b) {
+            SameButton &c = *b.button;
+            ButtonStyle &s = c.style;
+            const std::uint32_t theme = b.read(s.signals[ThemeSignal], s.theme);
+            const std::uint32_t background = b.read(s.signals[BackgroundSignal], s.background);
+            const std::uint32_t accent = b.read(s.signals[AccentSignal], s.accent);
+            const bool enabled = b.read(c.enabledChanged, c.enabled);
+            const bool flat = b.read(c.flatChanged, c.flat);
+            const bool highlighted = b.read(c.highlightedChanged, c.highlighted);
+            const bool checked = b.read(c.checkedChanged, c.checked);
+            write(c.backgroundColor, c.backgroundColorChanged,
+                  buttonColor(theme, background, accent, s.explicitBackground, enabled, flat, highlighted, checked));
+        };
+        // layer.enabled: no shadow for a transparent or flat background.
+        bindings[5].expression = [](SameBinding &b) {
+            SameButton &c = *b.button;
+            const bool on = b.read(c.enabledChanged, c.enabled) &&
+                            (b.read(c.backgroundColorChanged, c.backgroundColor) >> 24) > 0 &&
+                            !b.read(c.flatChanged, c.flat);
+            write(c.layerEnabled, c.layerEnabledChanged, on);
+        };
+        // The ripple's colour.
+        bindings[6].expression = [](SameBinding &b) {
+            SameButton &c = *b.button;
+            ButtonStyle &s = c.style;
+            const bool flat = b.read(c.flatChanged, c.flat);
+            const bool highlighted = b.read(c.highlightedChanged, c.highlighted);
+            write(c.rippleColor, c.rippleColorChanged,
+                  flat && highlighted ? b.read(s.signals[ThemeOrAccentSignal], s.highlightedRipple)
+                                      : b.read(s.signals[ThemeSignal], s.ripple));
+        };
+        for (SameBinding &b : bindings) {
+            b.button = this;
+            b.evaluate();
+        }
+    }
+};
+
+// The window's style object passes the theme to every Button's.
+struct SameWindowStyle {
+    int theme = 0;
+    std::vector<ButtonStyle *> children;
+
+    // Out of line, so that a profile can single out the switch (one call for
+    // all the Buttons).
+    [[gnu::noinline]] void setTheme(int t)
+    {
+        if (t == theme)
+            return;
+        theme = t;
+        for (ButtonStyle *c : children)
+            c->inheritTheme(t);
+    }
+};
+
+struct SameWorkWindow {
+    SameWindowStyle style;
+    std::vector<std::unique_ptr<Style>> creationStyles;
+    std::vector<std::unique_ptr<Button>> creationButtons;
+    std::vector<std::unique_ptr<SameButton>> buttons;
+
+    void create(int n)
+    {
+        creationStyles.reserve(n);
+        creationButtons.reserve(n);
+        buttons.reserve(n);
+        style.children.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            auto s = std::make_unique<Style>();
+            auto b = std::make_unique<Button>();
+            b->style = s.get();
+            b->create(s->values);
+            creationStyles.push_back(std::move(s));
+            creationButtons.push_back(std::move(b));
+            auto same = std::make_unique<SameButton>();
+            same->create(style.theme);
+            style.children.push_back(&same->style);
+            buttons.push_back(std::move(same));
+        }
+    }
+    ~SameWorkWindow()
+    {
+        buttons.clear();
+        creationButtons.clear();
+        creationStyles.clear();
+    }
+};
+
 }  // namespace floor
 
 // The time per Button of a round over n Buttons.
@@ -391,6 +814,19 @@ void BM_FloorThemeSwitchOverButtons(benchmark::State &state)
     perButtonTime(state, n);
 }
 
+void BM_FloorThemeSwitchSameWork(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    floor::SameWorkWindow w;
+    w.create(n);
+    int theme = 0;
+    for (auto _ : state) {
+        theme = 1 - theme;
+        w.style.setTheme(theme);
+    }
+    perButtonTime(state, n);
+}
+
 void registerAll(bool large)
 {
     for (auto [name, fn] : {std::pair{"BM_CreateButtonsFromUnits", &BM_CreateButtonsFromUnits},
@@ -407,6 +843,9 @@ void registerAll(bool large)
         ->Arg(10000)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_FloorThemeSwitchOverButtons", &BM_FloorThemeSwitchOverButtons)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FloorThemeSwitchSameWork", &BM_FloorThemeSwitchSameWork)
         ->Arg(10000)
         ->Unit(benchmark::kMillisecond);
 }
