@@ -300,9 +300,13 @@ void Binding::run(bool fromSignal)
     s.context = context.get();
     s.scopeObject = scope();
     s.capture = &captured;
+    // Most bindings run again only while their object is made (a value they read is
+    // set after them) or never: the memo is made for one that a change signal runs
+    // twice.
     if (d.compiled && fromSignal) {
-        if (!memo)
+        if (!memo && ranAgain)
             memo = std::make_unique<ZZmlRunMemo>();
+        ranAgain = true;
         s.memo = memo.get();
     }
     ZVariant value;

@@ -401,7 +401,7 @@ struct CaptureSet {
         }
     }
     // The reads one run follows; later ones are dropped (and `overflowed` set).
-    static constexpr std::size_t kMaxReads = (1u << 22) - 1;
+    static constexpr std::size_t kMaxReads = (1u << 21) - 1;
     bool overflowed = false;
 
     void add(ZObject *sender, int signal, int property = -1, const ZVariant *value = nullptr)
@@ -555,7 +555,8 @@ struct Binding : std::enable_shared_from_this<Binding> {
     // Packed beside the index: there are many bindings.
     unsigned updating : 1 = false;
     unsigned removed : 1 = false;
-    unsigned depCount : 22 = 0;  // at most CaptureSet::kMaxReads
+    unsigned depCount : 21 = 0;  // at most CaptureSet::kMaxReads
+    unsigned ranAgain : 1 = false;  // a change signal ran it (it keeps a memo from the next such run)
     unsigned keptSlot : 8 = 0;   // where its last kept reads may be (the slot says whose they are)
     BindingDecl *decl = nullptr;  // kept by `doc`
     std::shared_ptr<DocumentData> doc;
@@ -565,7 +566,7 @@ struct Binding : std::enable_shared_from_this<Binding> {
     // attached object, a script value's scope) is kept guarded.
     std::unique_ptr<ZPointer<ZObject>> otherScope;
     std::unique_ptr<ZSignalRecord[]> deps;  // one record per dependency, linked to its sender
-    std::unique_ptr<ZZmlRunMemo> memo;  // made when a compiled binding runs again
+    std::unique_ptr<ZZmlRunMemo> memo;  // made when a compiled binding runs again a second time
 
     ~Binding();
     const std::string &valueMember() const { return decl->valueMember; }
