@@ -447,7 +447,25 @@ bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant 
             return true;
         }
     }
-    return object->zu_metacall(call, index, argv) < 0;
+    // Every class's zu_metacall offers the call to its base first and serves its own
+    // range through its static meta-call: the class whose range holds the index is
+    // found from the cached offsets, up from the object's own class, with no walk
+    // down the chain of calls.
+    const ZMetaObject *mo = object->metaObject();
+    if (object->dynamicMetaObject() || !mo)
+        return object->zu_metacall(call, index, argv) < 0;
+    const bool methodCall = call == ZMetaCall::InvokeMetaMethod;
+    for (const ZMetaObject *m = mo; m; m = m->m_superClass) {
+        const int off = methodCall ? m->methodOffset() : m->propertyOffset();
+        if (index < off)
+            continue;
+        if (index - off >= (methodCall ? m->m_methodCount : m->m_propertyCount))
+            return false;
+        if (m->m_staticMetacall)
+            m->m_staticMetacall(object, call, index - off, argv);
+        return true;
+    }
+    return false;
 }
 
 void zDefaultStaticMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int localIndex, ZVariant **argv)
