@@ -201,6 +201,23 @@ struct Style {
     }
 };
 
+// One Button and its style object, linked under `parent` when one is given.
+void addButton(std::vector<std::unique_ptr<Style>> &styles, std::vector<std::unique_ptr<Button>> &buttons,
+               Style *parent)
+{
+    auto s = std::make_unique<Style>();
+    if (parent) {
+        s->parent = parent;
+        s->indexInParent = parent->children.size();
+        parent->children.push_back(s.get());
+    }
+    auto b = std::make_unique<Button>();
+    b->style = s.get();
+    b->create(s->values);
+    styles.push_back(std::move(s));
+    buttons.push_back(std::move(b));
+}
+
 struct Window {
     Style style;
     std::vector<std::unique_ptr<Style>> styles;
@@ -210,17 +227,8 @@ struct Window {
     {
         styles.reserve(n);
         buttons.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            auto s = std::make_unique<Style>();
-            s->parent = &style;
-            s->indexInParent = style.children.size();
-            style.children.push_back(s.get());
-            auto b = std::make_unique<Button>();
-            b->style = s.get();
-            b->create(s->values);
-            styles.push_back(std::move(s));
-            buttons.push_back(std::move(b));
-        }
+        for (int i = 0; i < n; ++i)
+            addButton(styles, buttons, &style);
     }
     ~Window()
     {
@@ -620,12 +628,7 @@ struct SameWorkWindow {
         buttons.reserve(n);
         style.children.reserve(n);
         for (int i = 0; i < n; ++i) {
-            auto s = std::make_unique<Style>();
-            auto b = std::make_unique<Button>();
-            b->style = s.get();
-            b->create(s->values);
-            creationStyles.push_back(std::move(s));
-            creationButtons.push_back(std::move(b));
+            addButton(creationStyles, creationButtons, nullptr);
             auto same = std::make_unique<SameButton>();
             same->create(style.theme);
             style.children.push_back(&same->style);
@@ -801,10 +804,12 @@ void BM_FloorDestroyButtons(benchmark::State &state)
     perButtonTime(state, n);
 }
 
-void BM_FloorThemeSwitchOverButtons(benchmark::State &state)
+// A floor window of n Buttons switching between the two themes.
+template <class Window>
+void floorThemeSwitch(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
-    floor::Window w;
+    Window w;
     w.create(n);
     int theme = 0;
     for (auto _ : state) {
@@ -814,17 +819,14 @@ void BM_FloorThemeSwitchOverButtons(benchmark::State &state)
     perButtonTime(state, n);
 }
 
+void BM_FloorThemeSwitchOverButtons(benchmark::State &state)
+{
+    floorThemeSwitch<floor::Window>(state);
+}
+
 void BM_FloorThemeSwitchSameWork(benchmark::State &state)
 {
-    const int n = static_cast<int>(state.range(0));
-    floor::SameWorkWindow w;
-    w.create(n);
-    int theme = 0;
-    for (auto _ : state) {
-        theme = 1 - theme;
-        w.style.setTheme(theme);
-    }
-    perButtonTime(state, n);
+    floorThemeSwitch<floor::SameWorkWindow>(state);
 }
 
 void registerAll(bool large)

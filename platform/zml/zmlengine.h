@@ -295,64 +295,62 @@ struct ZZmlAttachedType {
 // ids of a binding's own context stay what they were when its object was made, and
 // a carrier keeps its attached objects.
 struct ZZmlRunMemo {
-    struct Id {
+    // A name (an id, or an attached type's) and the object it gave; for an attached
+    // object also its carrier (none for an id).
+    struct Entry {
         const char *name = nullptr;
         std::size_t length = 0;
+        ZPointer<ZObject> carrier;
         ZPointer<ZObject> object;
     };
-    struct Attached {
-        const char *type = nullptr;
-        ZPointer<ZObject> carrier;
-        ZPointer<ZObject> attached;
-    };
     static constexpr int kEntries = 2;
-    Id ids[kEntries];
-    Attached attached[kEntries];
-    unsigned char nextId = 0;
-    unsigned char nextAttached = 0;
+    Entry ids[kEntries];
+    Entry attached[kEntries];
 
-    ZObject *id(const char *name, std::size_t length) const
-    {
-        for (const Id &e : ids)
-            if (e.name && e.length == length && (e.name == name || std::char_traits<char>::compare(e.name, name, length) == 0))
-                return e.object.data();
-        return nullptr;
-    }
+    ZObject *id(const char *name, std::size_t length) const { return find(ids, name, length, nullptr); }
     void keepId(const char *name, std::size_t length, ZObject *object)
     {
-        Id *slot = &ids[nextId % kEntries];
-        for (Id &e : ids)
-            if (e.name && e.length == length && std::char_traits<char>::compare(e.name, name, length) == 0)
-                slot = &e;
-        if (slot == &ids[nextId % kEntries])
-            ++nextId;
-        Id &e = *slot;
-        e.name = name;
-        e.length = length;
-        e.object = object;
+        keep(ids, m_nextId, name, length, nullptr, object);
     }
     ZObject *attachedOf(const char *type, ZObject *carrier) const
     {
-        for (const Attached &e : attached)
-            if (e.type && carrier && e.carrier.data() == carrier &&
-                (e.type == type || std::char_traits<char>::compare(e.type, type, std::char_traits<char>::length(type) + 1) == 0))
-                return e.attached.data();
-        return nullptr;
+        return carrier ? find(attached, type, std::char_traits<char>::length(type), carrier) : nullptr;
     }
     void keepAttached(const char *type, ZObject *carrier, ZObject *object)
     {
-        Attached *slot = &attached[nextAttached % kEntries];
-        for (Attached &e : attached)
-            if (e.type && e.carrier.data() == carrier &&
-                std::char_traits<char>::compare(e.type, type, std::char_traits<char>::length(type) + 1) == 0)
-                slot = &e;
-        if (slot == &attached[nextAttached % kEntries])
-            ++nextAttached;
-        Attached &e = *slot;
-        e.type = type;
-        e.carrier = carrier;
-        e.attached = object;
+        keep(attached, m_nextAttached, type, std::char_traits<char>::length(type), carrier, object);
     }
+
+private:
+    static const Entry *entryFor(const Entry (&entries)[kEntries], const char *name, std::size_t length,
+                                 const ZObject *carrier)
+    {
+        for (const Entry &e : entries)
+            if (e.name && e.length == length && e.carrier.data() == carrier &&
+                (e.name == name || std::char_traits<char>::compare(e.name, name, length) == 0))
+                return &e;
+        return nullptr;
+    }
+    static ZObject *find(const Entry (&entries)[kEntries], const char *name, std::size_t length,
+                         const ZObject *carrier)
+    {
+        const Entry *e = entryFor(entries, name, length, carrier);
+        return e ? e->object.data() : nullptr;
+    }
+    // An entry of the same name (and carrier) is replaced, else the oldest one.
+    static void keep(Entry (&entries)[kEntries], unsigned char &next, const char *name, std::size_t length,
+                     ZObject *carrier, ZObject *object)
+    {
+        Entry *e = const_cast<Entry *>(entryFor(entries, name, length, carrier));
+        if (!e)
+            e = &entries[next++ % kEntries];
+        e->name = name;
+        e->length = length;
+        e->carrier = carrier;
+        e->object = object;
+    }
+    unsigned char m_nextId = 0;
+    unsigned char m_nextAttached = 0;
 };
 
 class ZZmlCompiledContext {
