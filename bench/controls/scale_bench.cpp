@@ -352,11 +352,12 @@ void Signal::announce()
 }
 
 // Compares, stores and announces only a change.
-void write(std::uint32_t &property, Signal &changed, std::uint32_t value)
+template <class T, class V>
+void write(T &property, Signal &changed, V &&value)
 {
     if (property == value)
         return;
-    property = value;
+    property = std::forward<V>(value);
     changed.announce();
 }
 
@@ -370,14 +371,6 @@ struct Icon {
 
     bool operator==(const Icon &) const = default;
 };
-
-void write(Icon &property, Signal &changed, Icon &&value)
-{
-    if (property == value)
-        return;
-    property = std::move(value);
-    changed.announce();
-}
 
 // The style's signals, in the order of the real style's, and the groups a theme
 // change announces.
@@ -415,23 +408,14 @@ constexpr ThemeColours kThemeColours[2] = {
 // A Button's style object: its theme and the values that follow it.
 struct ButtonStyle {
     std::uint32_t theme = 0;
-    std::uint32_t accent = 0, background = 0, foreground = 0, hintText = 0, accentColor = 0,
-                  primaryHighlightedText = 0, ripple = 0, highlightedRipple = 0;
+    ThemeColours colours{};
     bool explicitBackground = false;
     Signal signals[StyleSignalCount];
 
     void take(int t)
     {
         theme = static_cast<std::uint32_t>(t);
-        const ThemeColours &c = kThemeColours[t];
-        accent = c.accent;
-        background = c.background;
-        foreground = c.foreground;
-        hintText = c.hintText;
-        accentColor = c.accentColor;
-        primaryHighlightedText = c.primaryHighlightedText;
-        ripple = c.ripple;
-        highlightedRipple = c.highlightedRipple;
+        colours = kThemeColours[t];
     }
     template <std::size_t N>
     void announce(const int (&group)[N])
@@ -511,15 +495,15 @@ struct SameButton {
         SameButton &c = *b.button;
         ButtonStyle &s = c.style;
         if (!b.read(c.enabledChanged, c.enabled))
-            return b.read(s.signals[ThemeSignal], s.hintText);
+            return b.read(s.signals[ThemeSignal], s.colours.hintText);
         const bool flat = b.read(c.flatChanged, c.flat);
         if (flat && b.read(c.highlightedChanged, c.highlighted))
-            return b.read(s.signals[AccentSignal], s.accentColor);
+            return b.read(s.signals[AccentSignal], s.colours.accentColor);
         if (b.read(c.checkedChanged, c.checked) && !b.read(c.highlightedChanged, c.highlighted))
-            return b.read(s.signals[AccentSignal], s.accentColor);
+            return b.read(s.signals[AccentSignal], s.colours.accentColor);
         if (b.read(c.highlightedChanged, c.highlighted))
-            return b.read(s.signals[PrimaryHighlightedTextColorSignal], s.primaryHighlightedText);
-        return b.read(s.signals[ForegroundSignal], s.foreground);
+            return b.read(s.signals[PrimaryHighlightedTextColorSignal], s.colours.primaryHighlightedText);
+        return b.read(s.signals[ForegroundSignal], s.colours.foreground);
     }
 
     void create(int initialTheme)
@@ -564,8 +548,8 @@ struct SameButton {
             SameButton &c = *b.button;
             ButtonStyle &s = c.style;
             const std::uint32_t theme = b.read(s.signals[ThemeSignal], s.theme);
-            const std::uint32_t background = b.read(s.signals[BackgroundSignal], s.background);
-            const std::uint32_t accent = b.read(s.signals[AccentSignal], s.accent);
+            const std::uint32_t background = b.read(s.signals[BackgroundSignal], s.colours.background);
+            const std::uint32_t accent = b.read(s.signals[AccentSignal], s.colours.accent);
             const bool enabled = b.read(c.enabledChanged, c.enabled);
             const bool flat = b.read(c.flatChanged, c.flat);
             const bool highlighted = b.read(c.highlightedChanged, c.highlighted);
@@ -588,8 +572,8 @@ struct SameButton {
             const bool flat = b.read(c.flatChanged, c.flat);
             const bool highlighted = b.read(c.highlightedChanged, c.highlighted);
             write(c.rippleColor, c.rippleColorChanged,
-                  flat && highlighted ? b.read(s.signals[ThemeOrAccentSignal], s.highlightedRipple)
-                                      : b.read(s.signals[ThemeSignal], s.ripple));
+                  flat && highlighted ? b.read(s.signals[ThemeOrAccentSignal], s.colours.highlightedRipple)
+                                      : b.read(s.signals[ThemeSignal], s.colours.ripple));
         };
         for (SameBinding &b : bindings) {
             b.button = this;
@@ -635,12 +619,7 @@ struct SameWorkWindow {
             buttons.push_back(std::move(same));
         }
     }
-    ~SameWorkWindow()
-    {
-        buttons.clear();
-        creationButtons.clear();
-        creationStyles.clear();
-    }
+    // Members go in reverse order: the Buttons before the style objects they read.
 };
 
 }  // namespace floor
@@ -841,15 +820,10 @@ void registerAll(bool large)
         if (large)
             benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(1);
     }
-    benchmark::RegisterBenchmark("BM_ThemeSwitchOverButtons", &BM_ThemeSwitchOverButtons)
-        ->Arg(10000)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FloorThemeSwitchOverButtons", &BM_FloorThemeSwitchOverButtons)
-        ->Arg(10000)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FloorThemeSwitchSameWork", &BM_FloorThemeSwitchSameWork)
-        ->Arg(10000)
-        ->Unit(benchmark::kMillisecond);
+    for (auto [name, fn] : {std::pair{"BM_ThemeSwitchOverButtons", &BM_ThemeSwitchOverButtons},
+                            std::pair{"BM_FloorThemeSwitchOverButtons", &BM_FloorThemeSwitchOverButtons},
+                            std::pair{"BM_FloorThemeSwitchSameWork", &BM_FloorThemeSwitchSameWork}})
+        benchmark::RegisterBenchmark(name, fn)->Arg(10000)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

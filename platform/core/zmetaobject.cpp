@@ -432,39 +432,39 @@ const ZObject *ZMetaObject::cast(const ZObject *object) const
     return object->metaObject()->inherits(this) ? object : nullptr;
 }
 
+namespace {
+// Serves a meta-call from `m`'s own range when the index falls in it: 1 served, 0
+// past the range (no class above serves it), -1 below it.
+int serveFromOwnRange(const ZMetaObject *m, ZObject *object, ZMetaCall call, int index, ZVariant **argv)
+{
+    const bool methodCall = call == ZMetaCall::InvokeMetaMethod;
+    const int off = methodCall ? m->methodOffset() : m->propertyOffset();
+    if (index < off)
+        return -1;
+    if (index - off >= (methodCall ? m->m_methodCount : m->m_propertyCount))
+        return 0;
+    if (m->m_staticMetacall)
+        m->m_staticMetacall(object, call, index - off, argv);
+    return 1;
+}
+}  // namespace
+
 bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant **argv)
 {
     if (!object || index < 0 || call == ZMetaCall::IndexOfMethod)
         return false;
     if (const ZDynamicMetaObject *dyn = object->dynamicMetaObject()) {
-        const bool methodCall = call == ZMetaCall::InvokeMetaMethod || call == ZMetaCall::IndexOfMethod;
-        const int off = methodCall ? dyn->methodOffset() : dyn->propertyOffset();
-        const int own = methodCall ? dyn->m_methodCount : dyn->m_propertyCount;
-        if (index >= off) {
-            if (index - off >= own)
-                return false;
-            dyn->m_staticMetacall(object, call, index - off, argv);
-            return true;
-        }
+        if (const int served = serveFromOwnRange(dyn, object, call, index, argv); served >= 0)
+            return served == 1;
+        return object->zu_metacall(call, index, argv) < 0;
     }
     // Every class's zu_metacall offers the call to its base first and serves its own
     // range through its static meta-call: the class whose range holds the index is
     // found from the cached offsets, up from the object's own class, with no walk
     // down the chain of calls.
-    const ZMetaObject *mo = object->metaObject();
-    if (object->dynamicMetaObject() || !mo)
-        return object->zu_metacall(call, index, argv) < 0;
-    const bool methodCall = call == ZMetaCall::InvokeMetaMethod;
-    for (const ZMetaObject *m = mo; m; m = m->m_superClass) {
-        const int off = methodCall ? m->methodOffset() : m->propertyOffset();
-        if (index < off)
-            continue;
-        if (index - off >= (methodCall ? m->m_methodCount : m->m_propertyCount))
-            return false;
-        if (m->m_staticMetacall)
-            m->m_staticMetacall(object, call, index - off, argv);
-        return true;
-    }
+    for (const ZMetaObject *m = object->metaObject(); m; m = m->m_superClass)
+        if (const int served = serveFromOwnRange(m, object, call, index, argv); served >= 0)
+            return served == 1;
     return false;
 }
 

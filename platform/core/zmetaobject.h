@@ -244,7 +244,9 @@ public:
                                 ZVariant **argv = nullptr);
     static void activateConnected(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv);
     // Routes a meta-call to the object: a dynamic meta-object's own range first, the
-    // object's zu_metacall for the rest. Returns false when nobody handled it.
+    // object's zu_metacall for the rest; an object without one straight to the
+    // static meta-call of the class whose range holds the index. Returns false when
+    // nobody handled it.
     // IndexOfMethod is not routed: the framework asks a class's static meta-call
     // directly (argv[0] receives the local index, argv[1] carries the class's own
     // description of the signal function).

@@ -290,10 +290,10 @@ struct ZZmlAttachedType {
 // What one binding keeps between its runs for the same object: the objects its
 // bare names found among the ids of its own context, and the attached objects it
 // read, so that a run again finds them with no search. A binding is given one when
-// it runs again (the run at creation has none); an entry whose object is gone is
-// looked up anew. Its entries hold nothing a name could come to mean otherwise: the
-// ids of a binding's own context stay what they were when its object was made, and
-// a carrier keeps its attached objects.
+// change signals run it a second time (most run again only while their object is
+// made); an entry whose object is gone is looked up anew. Its entries hold nothing
+// a name could come to mean otherwise: the ids of a binding's own context stay what
+// they were when its object was made, and a carrier keeps its attached objects.
 struct ZZmlRunMemo {
     // A name (an id, or an attached type's) and the object it gave; for an attached
     // object also its carrier (none for an id).
@@ -322,10 +322,10 @@ struct ZZmlRunMemo {
     }
 
 private:
-    static const Entry *entryFor(const Entry (&entries)[kEntries], const char *name, std::size_t length,
-                                 const ZObject *carrier)
+    template <class E>
+    static E *entryFor(E (&entries)[kEntries], const char *name, std::size_t length, const ZObject *carrier)
     {
-        for (const Entry &e : entries)
+        for (E &e : entries)
             if (e.name && e.length == length && e.carrier.data() == carrier &&
                 (e.name == name || std::char_traits<char>::compare(e.name, name, length) == 0))
                 return &e;
@@ -341,7 +341,7 @@ private:
     static void keep(Entry (&entries)[kEntries], unsigned char &next, const char *name, std::size_t length,
                      ZObject *carrier, ZObject *object)
     {
-        Entry *e = const_cast<Entry *>(entryFor(entries, name, length, carrier));
+        Entry *e = entryFor(entries, name, length, carrier);
         if (!e)
             e = &entries[next++ % kEntries];
         e->name = name;

@@ -487,7 +487,7 @@ TEST(AotDependencies, CompiledBindingsListenWhereInterpretedOnesDo)
     both([](Tree &t) { zmlSetProperty(t.root, "count", 4); });
     both([](Tree &t) { zmlSetProperty(static_cast<ZObject *>(zmlProperty(t.root, "border").toObject()), "width", 6); });
     both([](Tree &t) { zmlSetProperty(t.root, "enabled", true); });
-    // n's binding, run again for one carrier after another (a, d, e, the root) and for
+    // n's binding, run again for one carrier after another (d, e, the root, d, a) and for
     // changes of what each gave it: every run reads the objects of the run's own values.
     for (const char *carrier : {"d", "e", "", "d", "a"}) {
         both([&](Tree &t) { zmlSetProperty(t.root, "child", ZVariant(*carrier ? t.id(carrier) : t.root)); });
