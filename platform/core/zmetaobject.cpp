@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -142,13 +144,51 @@ bool ZMetaMethod::invoke(ZObject *object, ZVariant *result, const ZVariantList &
 // ---------------------------------------------------------------------------
 // ZMetaProperty
 
+namespace {
+// Every class's table of property type ids, kept reachable for the life of the
+// process: the classes of a plugin outlive nothing when it is unloaded, but their
+// tables are not lost. A dynamic meta-object takes its own out when it goes.
+struct TypeIdTables {
+    std::mutex lock;
+    std::unordered_set<const std::atomic<int> *> tables;
+};
+TypeIdTables &typeIdTables()
+{
+    static auto *t = new TypeIdTables;
+    return *t;
+}
+}  // namespace
+
 int ZMetaProperty::typeId() const
 {
     if (!m_d)
         return ZMetaTypeId::Void;
-    if (isEnumType())
-        return ZMetaTypeId::Int;
-    return ZMetaType::fromName(m_d->typeName);
+    // Kept by the declaring class, one entry a property; kUnknown until worked out.
+    constexpr int kUnknown = -1;
+    std::atomic<int> *cached = nullptr;
+    if (m_mo && m_d >= m_mo->m_properties && m_d < m_mo->m_properties + m_mo->m_propertyCount) {
+        cached = m_mo->m_propertyTypeIds.load(std::memory_order_acquire);
+        if (!cached) {
+            auto *fresh = new std::atomic<int>[m_mo->m_propertyCount];
+            for (int i = 0; i < m_mo->m_propertyCount; ++i)
+                fresh[i].store(kUnknown, std::memory_order_relaxed);
+            TypeIdTables &all = typeIdTables();
+            std::lock_guard<std::mutex> g(all.lock);
+            if (m_mo->m_propertyTypeIds.compare_exchange_strong(cached, fresh, std::memory_order_acq_rel)) {
+                all.tables.insert(fresh);
+                cached = fresh;
+            } else {
+                delete[] fresh;
+            }
+        }
+        cached += m_d - m_mo->m_properties;
+        if (const int id = cached->load(std::memory_order_relaxed); id != kUnknown)
+            return id;
+    }
+    const int id = isEnumType() ? int(ZMetaTypeId::Int) : ZMetaType::fromName(m_d->typeName);
+    if (cached && id != ZMetaTypeId::Void)
+        cached->store(id, std::memory_order_relaxed);
+    return id;
 }
 
 int ZMetaProperty::notifySignalIndex() const
@@ -180,13 +220,32 @@ ZMetaEnum ZMetaProperty::enumerator() const
     return i < 0 ? ZMetaEnum() : m_mo->enumerator(i);
 }
 
+namespace {
+// A property's meta-call: straight to the class that declares it when the object is
+// of that class or a subclass, which is where routing the call would end (every
+// class's range lies above its base's, a dynamic meta-object's above its class's);
+// otherwise routed.
+bool propertyMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int index, ZVariant **argv)
+{
+    if (mo && object->metaObject()->inherits(mo)) {
+        const int local = index - mo->propertyOffset();
+        if (local >= 0 && local < mo->m_propertyCount) {
+            if (mo->m_staticMetacall)
+                mo->m_staticMetacall(object, call, local, argv);
+            return true;
+        }
+    }
+    return ZMetaObject::metacall(object, call, index, argv);
+}
+}  // namespace
+
 ZVariant ZMetaProperty::read(const ZObject *object) const
 {
     if (!m_d || !object || !isReadable())
         return {};
     ZVariant out;
     ZVariant *argv[1] = {&out};
-    ZMetaObject::metacall(const_cast<ZObject *>(object), ZMetaCall::ReadProperty, m_index, argv);
+    propertyMetacall(m_mo, const_cast<ZObject *>(object), ZMetaCall::ReadProperty, m_index, argv);
     return out;
 }
 
@@ -196,7 +255,7 @@ bool ZMetaProperty::write(ZObject *object, const ZVariant &value) const
         return false;
     ZVariant v(value);
     ZVariant *argv[1] = {&v};
-    return ZMetaObject::metacall(object, ZMetaCall::WriteProperty, m_index, argv);
+    return propertyMetacall(m_mo, object, ZMetaCall::WriteProperty, m_index, argv);
 }
 
 bool ZMetaProperty::reset(ZObject *object) const
@@ -204,7 +263,7 @@ bool ZMetaProperty::reset(ZObject *object) const
     if (!m_d || !object || !isResettable())
         return false;
     ZVariant *argv[1] = {nullptr};
-    return ZMetaObject::metacall(object, ZMetaCall::ResetProperty, m_index, argv);
+    return propertyMetacall(m_mo, object, ZMetaCall::ResetProperty, m_index, argv);
 }
 
 // ---------------------------------------------------------------------------
@@ -391,6 +450,24 @@ int ZMetaObject::enumValueForKey(std::string_view key, bool *ok, ZMetaEnum *foun
     if (ok)
         *ok = false;
     std::string k(key);
+    // A bare key (the usual case) is compared with each enumeration's keys directly;
+    // a qualified one goes through each enumeration's own check of its qualifier.
+    // The key ends at a NUL, as the C string the check takes does.
+    if (const std::string_view bare(k.c_str()); !bare.empty() && bare.find("::") == std::string_view::npos) {
+        for (const ZMetaObject *m = this; m; m = m->m_superClass)
+            for (int i = 0; i < m->m_enumCount; ++i) {
+                const ZMetaEnumData &d = m->m_enums[i];
+                for (int j = 0; j < d.keyCount; ++j)
+                    if (d.keys[j][0] == bare[0] && bare == d.keys[j]) {
+                        if (ok)
+                            *ok = true;
+                        if (found)
+                            *found = ZMetaEnum(m, &d);
+                        return d.values[j];
+                    }
+            }
+        return -1;
+    }
     for (const ZMetaObject *m = this; m; m = m->m_superClass)
         for (int i = 0; i < m->m_enumCount; ++i) {
             ZMetaEnum e(m, &m->m_enums[i]);
@@ -453,15 +530,12 @@ bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant 
 {
     if (!object || index < 0 || call == ZMetaCall::IndexOfMethod)
         return false;
-    if (const ZDynamicMetaObject *dyn = object->dynamicMetaObject()) {
-        if (const int served = serveFromOwnRange(dyn, object, call, index, argv); served >= 0)
-            return served == 1;
-        return object->zu_metacall(call, index, argv) < 0;
-    }
     // Every class's zu_metacall offers the call to its base first and serves its own
     // range through its static meta-call: the class whose range holds the index is
     // found from the cached offsets, up from the object's own class, with no walk
-    // down the chain of calls.
+    // down the chain of calls. A dynamic meta-object serves its own range first; it
+    // sits on the object's class or a base of it, and the object's class adds no
+    // range below the dynamic one, so the rest is found up from its superclass.
     for (const ZMetaObject *m = object->metaObject(); m; m = m->m_superClass)
         if (const int served = serveFromOwnRange(m, object, call, index, argv); served >= 0)
             return served == 1;
@@ -557,7 +631,17 @@ ZDynamicMetaObject::ZDynamicMetaObject(const ZMetaObject *super, std::string cla
     m_staticMetacall = &ZDynamicMetaObject::dynamicMetacall;
 }
 
-ZDynamicMetaObject::~ZDynamicMetaObject() = default;
+ZDynamicMetaObject::~ZDynamicMetaObject()
+{
+    if (std::atomic<int> *table = m_propertyTypeIds.load(std::memory_order_acquire)) {
+        TypeIdTables &all = typeIdTables();
+        {
+            std::lock_guard<std::mutex> g(all.lock);
+            all.tables.erase(table);
+        }
+        delete[] table;
+    }
+}
 
 void ZDynamicMetaObject::install(ZObject *object) const
 {

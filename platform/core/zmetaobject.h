@@ -202,6 +202,10 @@ public:
     // on first use: a class chain does not change.
     mutable std::atomic<int> m_methodOffset{-1};
     mutable std::atomic<int> m_propertyOffset{-1};
+    // The type ids of the class's own properties, worked out on first use: a
+    // property's type name and the enumerations of the chain do not change (a type
+    // not registered yet is looked up again).
+    mutable std::atomic<std::atomic<int> *> m_propertyTypeIds{nullptr};
 
     const char *className() const { return m_className; }
     const ZMetaObject *superClass() const { return m_superClass; }
