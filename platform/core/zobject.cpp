@@ -118,7 +118,8 @@ thread_local EmitFrame *tEmitTop = nullptr;
 }  // namespace
 
 // The entries of one signal: most signals have a single one, kept in place; two or
-// more go to an array whose capacity is the size rounded up to a power of two (after
+// more go to an array whose capacity is at least four and the size rounded up to a
+// power of two (after
 // a compaction the array may be larger; it is then replaced a little early). Plain
 // data, so that the sorted lists of a sender move as bytes when one is inserted; the
 // owner releases it.
@@ -134,10 +135,11 @@ public:
         if (m_size == 0) {
             m_data.one = r;
         } else if (m_size == 1) {
-            auto **many = new ZSignalRecord *[2];
+            // Room for four: a signal heard twice is mostly heard more often.
+            auto **many = new ZSignalRecord *[4];
             many[0] = m_data.one;
             m_data.many = many;
-        } else if ((m_size & (m_size - 1)) == 0) {  // full
+        } else if (m_size >= 4 && (m_size & (m_size - 1)) == 0) {  // full
             auto **many = new ZSignalRecord *[std::size_t(m_size) * 2];
             std::copy(m_data.many, m_data.many + m_size, many);
             delete[] m_data.many;
@@ -211,6 +213,14 @@ struct ZObject::Connections {
     }
     List &obtain(int signal)
     {
+        // Records are often linked to a signal past those already listed, or to the
+        // last one again: then there is nothing to search or move.
+        if (!bySignal.empty() && bySignal.back().signal <= signal) {
+            if (bySignal.back().signal == signal)
+                return bySignal.back();
+            bySignal.emplace_back().signal = signal;
+            return bySignal.back();
+        }
         auto it = std::lower_bound(bySignal.begin(), bySignal.end(), signal,
                                    [](const List &l, int s) { return l.signal < s; });
         if (it == bySignal.end() || it->signal != signal) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -217,6 +218,66 @@ TEST(Object, DynamicPropertiesAreRealPropertiesWithSignals)
     EXPECT_FALSE(g.setProperty("hasIcon", ZVariant(true)));  // read-only from outside
     EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 0, ZVariant(true)));
     EXPECT_EQ(g.property("hasIcon"), ZVariant(true));
+}
+
+// Property meta-calls go to the class that declares the property when the object is
+// of it, and are routed otherwise; type ids are kept per class once known, and a type
+// registered after a first look-up is found then; bare and qualified enumeration keys.
+TEST(Object, PropertyCallsTypeIdsAndEnumKeysByTheDeclaringClass)
+{
+    ZDynamicMetaObject dyn(&Gadget::staticMetaObject, "Gadget_calls", {{"label", "string", ZMetaTypeId::ZString}});
+    Gadget g;
+    dyn.install(&g);
+    const ZMetaObject *mo = g.metaObject();
+    ZMetaProperty level = mo->property(mo->indexOfProperty("level"));
+    ZMetaProperty label = mo->property(mo->indexOfProperty("label"));
+    ZMetaProperty name = mo->property(mo->indexOfProperty("objectName"));
+    EXPECT_TRUE(level.write(&g, ZVariant(3)));
+    EXPECT_EQ(level.read(&g).toInt(), 3);
+    EXPECT_TRUE(level.reset(&g));
+    EXPECT_EQ(g.level(), 7);
+    EXPECT_TRUE(label.write(&g, ZVariant("x")));
+    EXPECT_EQ(label.read(&g), ZVariant("x"));
+    EXPECT_TRUE(name.write(&g, ZVariant("gadget")));
+    EXPECT_EQ(g.objectName(), "gadget");
+
+    // Another class's property on an object that is not of it: routed by index, as
+    // before (index 1 is past a plain object's only property).
+    ZObject plain;
+    EXPECT_FALSE(level.write(&plain, ZVariant(3)));
+    EXPECT_FALSE(level.read(&plain).isValid());
+
+    EXPECT_EQ(level.typeId(), ZMetaTypeId::Int);
+    EXPECT_EQ(level.typeId(), ZMetaTypeId::Int);
+    EXPECT_EQ(mo->property(mo->indexOfProperty("mode")).typeId(), ZMetaTypeId::Int);  // an enumeration
+    EXPECT_EQ(label.typeId(), ZMetaTypeId::ZString);
+    static const ZMetaPropertyData late[] = {{"late", "ObjectTestLateType", ZPropertyFlags::ReadOnly, -1}};
+    static const ZMetaObject lateMeta = {"LateHolder", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0,
+                                         nullptr, 0, late, 1, nullptr};
+    ZMetaProperty lateProp = lateMeta.property(1);
+    EXPECT_EQ(lateProp.typeId(), ZMetaTypeId::Void);
+    const int id = ZMetaType::registerType("ObjectTestLateType");
+    EXPECT_EQ(lateProp.typeId(), id);
+    EXPECT_EQ(lateProp.typeId(), id);
+
+    const struct {
+        std::string_view key;
+        int value;
+        bool found;
+    } keys[] = {
+        {"Auto", 5, true},       {"auto", -1, false},         {"Gadget::Mode::On", 1, true},
+        {"Mode::Off", 0, true},  {"Other::On", -1, false},    {"", -1, false},
+        {{"On\0x", 4}, 1, true}, {"Missing", -1, false},
+    };
+    for (const auto &k : keys) {
+        bool ok = !k.found;
+        ZMetaEnum e;
+        EXPECT_EQ(mo->enumValueForKey(k.key, &ok, &e), k.value) << k.key;
+        EXPECT_EQ(ok, k.found) << k.key;
+        if (k.found) {
+            EXPECT_STREQ(e.name(), "Mode") << k.key;
+        }
+    }
 }
 
 namespace {
