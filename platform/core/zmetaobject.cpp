@@ -239,6 +239,15 @@ bool propertyMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, in
 }
 }  // namespace
 
+void ZMetaProperty::readInto(const ZObject *object, ZVariant &out) const
+{
+    out = ZVariant();
+    if (!m_d || !object || !isReadable())
+        return;
+    ZVariant *argv[1] = {&out};
+    propertyMetacall(m_mo, const_cast<ZObject *>(object), ZMetaCall::ReadProperty, m_index, argv);
+}
+
 ZVariant ZMetaProperty::read(const ZObject *object) const
 {
     if (!m_d || !object || !isReadable())
@@ -482,31 +491,6 @@ int ZMetaObject::enumValueForKey(std::string_view key, bool *ok, ZMetaEnum *foun
             }
         }
     return -1;
-}
-
-bool ZMetaObject::inherits(const ZMetaObject *other) const
-{
-    for (const ZMetaObject *m = this; m; m = m->m_superClass)
-        if (m == other)
-            return true;
-    return false;
-}
-
-// An object in its base destructor (it emits `destroyed` from there) is only a
-// ZObject any more, whatever its dynamic meta-object still says: a cast to a derived
-// class then gives null instead of a pointer to a part already destroyed.
-ZObject *ZMetaObject::cast(ZObject *object) const
-{
-    return const_cast<ZObject *>(cast(static_cast<const ZObject *>(object)));
-}
-
-const ZObject *ZMetaObject::cast(const ZObject *object) const
-{
-    if (!object)
-        return nullptr;
-    if (object->isBeingDestroyed())
-        return this == &ZObject::staticMetaObject ? object : nullptr;
-    return object->metaObject()->inherits(this) ? object : nullptr;
 }
 
 namespace {

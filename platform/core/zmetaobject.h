@@ -174,6 +174,8 @@ public:
     bool isEnumType() const { return enumerator().isValid(); }
 
     ZVariant read(const ZObject *object) const;
+    // The same as `out = read(object)`, the value given straight to `out`.
+    void readInto(const ZObject *object, ZVariant &out) const;
     bool write(ZObject *object, const ZVariant &value) const;
     bool reset(ZObject *object) const;
 
@@ -235,10 +237,17 @@ public:
     // An enumerator by key in any enumeration of the class chain; `ok` false when absent.
     int enumValueForKey(std::string_view key, bool *ok = nullptr, ZMetaEnum *found = nullptr) const;
 
-    bool inherits(const ZMetaObject *other) const;
+    bool inherits(const ZMetaObject *other) const
+    {
+        for (const ZMetaObject *m = this; m; m = m->m_superClass)
+            if (m == other)
+                return true;
+        return false;
+    }
     // The object itself when it is of this class or a subclass, else null.
-    ZObject *cast(ZObject *object) const;
-    const ZObject *cast(const ZObject *object) const;
+    // (Inline: casts are frequent; defined in zobject.h.)
+    inline ZObject *cast(ZObject *object) const;
+    inline const ZObject *cast(const ZObject *object) const;
 
     // Emits local signal `localSignalIndex` of meta-object `mo` on `sender`, with the
     // given argument pointers (argv[0] unused). Connections run synchronously, in the

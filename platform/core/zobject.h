@@ -189,6 +189,23 @@ private:
     std::unique_ptr<ExtraData> m_extra;
 };
 
+// An object in its base destructor (it emits `destroyed` from there) is only a
+// ZObject any more, whatever its dynamic meta-object still says: a cast to a derived
+// class then gives null instead of a pointer to a part already destroyed.
+inline const ZObject *ZMetaObject::cast(const ZObject *object) const
+{
+    if (!object)
+        return nullptr;
+    if (object->isBeingDestroyed())
+        return this == &ZObject::staticMetaObject ? object : nullptr;
+    return object->metaObject()->inherits(this) ? object : nullptr;
+}
+
+inline ZObject *ZMetaObject::cast(ZObject *object) const
+{
+    return const_cast<ZObject *>(cast(static_cast<const ZObject *>(object)));
+}
+
 inline void ZMetaObject::activate(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv)
 {
     if (sender && sender->hasAnyConnections())

@@ -927,10 +927,38 @@ std::unique_ptr<ZZmlSourceReader> zmlDefaultSourceReader()
 // ---------------------------------------------------------------------------
 // Contexts and the clock
 
+void ZZmlContext::setId(const std::string &id, ZObject *object)
+{
+    if (m_manyIds) {
+        (*m_manyIds)[id] = object;
+        return;
+    }
+    for (auto &[name, o] : m_ids)
+        if (name == id) {
+            o = object;
+            return;
+        }
+    if (m_ids.size() < kFewIds) {
+        m_ids.emplace_back(id, object);
+        return;
+    }
+    m_manyIds = std::make_unique<std::map<std::string, ZPointer<ZObject>, std::less<>>>();
+    for (auto &[name, o] : m_ids)
+        m_manyIds->emplace(std::move(name), std::move(o));
+    m_ids.clear();
+    (*m_manyIds)[id] = object;
+}
+
 ZObject *ZZmlContext::ownId(std::string_view id) const
 {
-    auto it = m_ids.find(id);
-    return it == m_ids.end() ? nullptr : it->second.data();
+    if (m_manyIds) {
+        auto it = m_manyIds->find(id);
+        return it == m_manyIds->end() ? nullptr : it->second.data();
+    }
+    for (const auto &[name, o] : m_ids)
+        if (name.size() == id.size() && name == id)
+            return o.data();
+    return nullptr;
 }
 
 ZObject *ZZmlContext::lookupId(std::string_view id) const

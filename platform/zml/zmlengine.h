@@ -48,7 +48,7 @@ public:
     explicit ZZmlContext(std::shared_ptr<ZZmlContext> parent = nullptr) : m_parent(std::move(parent)) {}
     const std::shared_ptr<ZZmlContext> &parent() const { return m_parent; }
 
-    void setId(const std::string &id, ZObject *object) { m_ids[id] = object; }
+    void setId(const std::string &id, ZObject *object);
     // This context's own id, or null.
     ZObject *ownId(std::string_view id) const;
     // The id here or in an outer context.
@@ -63,7 +63,11 @@ public:
 
 private:
     std::shared_ptr<ZZmlContext> m_parent;
-    std::map<std::string, ZPointer<ZObject>, std::less<>> m_ids;
+    // A component's ids: mostly a few, each looked at in turn; past kFewIds, by name
+    // in a map.
+    static constexpr std::size_t kFewIds = 8;
+    std::vector<std::pair<std::string, ZPointer<ZObject>>> m_ids;
+    std::unique_ptr<std::map<std::string, ZPointer<ZObject>, std::less<>>> m_manyIds;
     ZPointer<ZObject> m_contextObject;
     ZPointer<ZObject> m_root;
 };

@@ -687,7 +687,7 @@ public:
     {
         const ZMetaObject *mo = o->metaObject();
         ZMetaProperty p = mo->property(index);
-        out = p.read(o);
+        p.readInto(o, out);
         if (m_s.capture && !p.isConstant()) {
             int sig = p.notifySignalIndex();
             if (sig >= 0)
