@@ -590,3 +590,41 @@ TEST_F(ZmlComponents, ACastDuringDestroyedSeesOnlyTheBase)
     EXPECT_TRUE(castNull);
     EXPECT_TRUE(baseKept);
 }
+
+// A context keeps its first ids in a list and the rest by name once there are more
+// than eight: every id is found, before and after, and an id set again is replaced.
+TEST_F(ZmlComponents, ContextsFindEveryIdOfManyAndFew)
+{
+    std::string src = "import Test.Items\nItem {\n    id: root\n";
+    for (int i = 0; i < 12; ++i)
+        src += "    Item { id: item" + std::to_string(i) + "; width: " + std::to_string(i + 1) + " }\n";
+    src += "    property real sum: item0.width + item7.width + item8.width + item11.width + root.height\n"
+           "    height: 2\n}\n";
+    ZObject *root = create(src);
+    ASSERT_TRUE(root) << allWarnings();
+    EXPECT_EQ(num(root->property("sum")), 1 + 8 + 9 + 12 + 2);
+    for (int i = 0; i < 12; ++i) {
+        ZObject *o = id(root, "item" + std::to_string(i));
+        ASSERT_TRUE(o) << i;
+        EXPECT_EQ(num(o->property("width")), i + 1);
+    }
+    EXPECT_EQ(id(root, "item12"), nullptr);
+    EXPECT_EQ(id(root, "item"), nullptr);
+
+    for (int count : {3, 8, 9, 20}) {
+        ZZmlContext ctx;
+        std::vector<std::unique_ptr<ZObject>> objects;
+        for (int i = 0; i < count; ++i) {
+            objects.push_back(std::make_unique<ZObject>());
+            ctx.setId("o" + std::to_string(i), objects.back().get());
+        }
+        ZObject other;
+        ctx.setId("o0", &other);
+        EXPECT_EQ(ctx.ownId("o0"), &other) << count;
+        for (int i = 1; i < count; ++i)
+            EXPECT_EQ(ctx.ownId("o" + std::to_string(i)), objects[i].get()) << count << " " << i;
+        EXPECT_EQ(ctx.ownId("o" + std::to_string(count)), nullptr) << count;
+        objects.back().reset();
+        EXPECT_EQ(ctx.ownId("o" + std::to_string(count - 1)), nullptr) << "a deleted object reads as null";
+    }
+}
