@@ -295,12 +295,12 @@ int chainOffset(const ZMetaObject *super, int ZMetaObject::*count, std::atomic<i
 
 }  // namespace
 
-int ZMetaObject::methodOffset() const
+int ZMetaObject::workOutMethodOffset() const
 {
     return chainOffset(m_superClass, &ZMetaObject::m_methodCount, m_methodOffset);
 }
 
-int ZMetaObject::propertyOffset() const
+int ZMetaObject::workOutPropertyOffset() const
 {
     return chainOffset(m_superClass, &ZMetaObject::m_propertyCount, m_propertyOffset);
 }

@@ -212,9 +212,17 @@ public:
     const char *className() const { return m_className; }
     const ZMetaObject *superClass() const { return m_superClass; }
 
-    int methodOffset() const;
+    int methodOffset() const
+    {
+        const int n = m_methodOffset.load(std::memory_order_relaxed);
+        return n >= 0 ? n : workOutMethodOffset();
+    }
     int methodCount() const { return methodOffset() + m_methodCount; }
-    int propertyOffset() const;
+    int propertyOffset() const
+    {
+        const int n = m_propertyOffset.load(std::memory_order_relaxed);
+        return n >= 0 ? n : workOutPropertyOffset();
+    }
     int propertyCount() const { return propertyOffset() + m_propertyCount; }
     int enumeratorOffset() const;
     int enumeratorCount() const { return enumeratorOffset() + m_enumCount; }
@@ -264,6 +272,10 @@ public:
     // directly (argv[0] receives the local index, argv[1] carries the class's own
     // description of the signal function).
     static bool metacall(ZObject *object, ZMetaCall call, int index, ZVariant **argv);
+
+    // The offsets, worked out and kept on first use.
+    int workOutMethodOffset() const;
+    int workOutPropertyOffset() const;
 };
 
 // A static meta-call that serves a class from the accessors in its tables (`read`,

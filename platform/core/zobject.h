@@ -164,7 +164,10 @@ public:
     // The engine keeps per-object data (its binding records, the document context)
     // behind this slot; destroyed with the object, after its children.
     struct ExtraData {
+        // `kind`: what the owner of the data tells its own by, without a type test.
+        explicit ExtraData(const void *kind = nullptr) : kind(kind) {}
         virtual ~ExtraData() = default;
+        const void *const kind;
     };
     ExtraData *extraData() const { return m_extra.get(); }
     void setExtraData(std::unique_ptr<ExtraData> data) { m_extra = std::move(data); }

@@ -47,12 +47,14 @@ ObjectData::~ObjectData()
     }
 }
 
+const char ObjectData::kKind = 0;
+
 ObjectData *objectData(const ZObject *object)
 {
-    // Read on every write and name lookup: an exact type test (the class is final)
-    // instead of a search of the class hierarchy.
+    // Read on every write and name lookup: the data's kind (the class is final)
+    // instead of a search of the class hierarchy or a type test.
     ZObject::ExtraData *extra = object ? object->extraData() : nullptr;
-    return extra && typeid(*extra) == typeid(ObjectData) ? static_cast<ObjectData *>(extra) : nullptr;
+    return extra && extra->kind == &ObjectData::kKind ? static_cast<ObjectData *>(extra) : nullptr;
 }
 
 ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine)

@@ -296,6 +296,8 @@ struct Interceptor {
 };
 
 struct ObjectData final : ZObject::ExtraData {
+    static const char kKind;  // the address tells the engine's data from any other
+    ObjectData() : ZObject::ExtraData(&kKind) {}
     ZZmlEngine *engine = nullptr;
     std::shared_ptr<DocumentData> doc;      // the outermost document that declared it
     std::shared_ptr<ZZmlContext> context;   // that document's context
