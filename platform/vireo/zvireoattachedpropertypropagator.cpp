@@ -1,6 +1,7 @@
 #include "zvireoattachedpropertypropagator.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -49,9 +50,9 @@ bool isSameOrDescendant(const ZObject *o, const ZObject *ancestor)
 // before children, in the children function's order. `visit` returns false to
 // leave out what lies below the object.
 template <class Visit>
-void walkSubtree(ZObject *root, Visit visit)
+void walkSubtree(ZObject *root, Visit visit, std::vector<ZObject *> &stack)
 {
-    std::vector<ZObject *> stack{root};
+    stack.assign(1, root);
     while (!stack.empty()) {
         ZObject *o = stack.back();
         stack.pop_back();
@@ -65,6 +66,42 @@ void walkSubtree(ZObject *root, Visit visit)
         std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end());
     }
 }
+template <class Visit>
+void walkSubtree(ZObject *root, Visit visit)
+{
+    std::vector<ZObject *> stack;
+    walkSubtree(root, visit, stack);
+}
+
+// The vectors a relink after a reparenting works in, kept from one to the next: one
+// set a nesting level, as the relink's notifications may reparent again.
+struct RelinkScratch {
+    std::vector<ZObject *> stack;
+    std::vector<ZVireoAttachedPropertyPropagator *> moved;
+    std::vector<ZVireoAttachedPropertyPropagator *> top;
+};
+class RelinkLevel {
+public:
+    RelinkLevel()
+    {
+        if (s_pool.size() <= s_depth)
+            s_pool.push_back(std::make_unique<RelinkScratch>());
+        m_scratch = s_pool[s_depth++].get();
+        m_scratch->moved.clear();
+        m_scratch->top.clear();
+    }
+    ~RelinkLevel() { --s_depth; }
+    RelinkLevel(const RelinkLevel &) = delete;
+    RelinkLevel &operator=(const RelinkLevel &) = delete;
+    RelinkScratch &operator*() const { return *m_scratch; }
+
+private:
+    RelinkScratch *m_scratch;
+    static thread_local std::vector<std::unique_ptr<RelinkScratch>> s_pool;
+    static thread_local std::size_t s_depth;
+};
+thread_local std::vector<std::unique_ptr<RelinkScratch>> RelinkLevel::s_pool;
+thread_local std::size_t RelinkLevel::s_depth = 0;
 }  // namespace
 
 const ZMetaObject ZVireoAttachedPropertyPropagator::staticMetaObject = {
@@ -288,7 +325,8 @@ void ZVireoAttachedPropertyPropagator::reparented(ZObject *object)
         return;
     // The propagators of the moved subtree: those a walk down from it reaches, and
     // those kept apart that lie below it.
-    std::vector<ZVireoAttachedPropertyPropagator *> moved;
+    const RelinkLevel level;
+    std::vector<ZVireoAttachedPropertyPropagator *> &moved = (*level).moved;
     walkSubtree(object, [&](ZObject *o) {
         for (const auto &[key, obj] : o->attachedObjects()) {
             if (!obj->metaObject()->inherits(&staticMetaObject))
@@ -300,7 +338,7 @@ void ZVireoAttachedPropertyPropagator::reparented(ZObject *object)
             }
         }
         return true;
-    });
+    }, (*level).stack);
     for (auto *p : unlisted())
         if (!p->m_marked && !p->m_unlinking && isSameOrDescendant(p->attachedObject(), object)) {
             p->m_marked = true;
@@ -308,7 +346,7 @@ void ZVireoAttachedPropertyPropagator::reparented(ZObject *object)
         }
     // The topmost propagators re-link; those below them keep their parents inside
     // the subtree.
-    std::vector<ZVireoAttachedPropertyPropagator *> top;
+    std::vector<ZVireoAttachedPropertyPropagator *> &top = (*level).top;
     for (auto *p : moved) {
         p->m_marked = false;
         p->updateUnlisted();
