@@ -84,24 +84,43 @@ class RelinkLevel {
 public:
     RelinkLevel()
     {
-        if (s_pool.size() <= s_depth)
-            s_pool.push_back(std::make_unique<RelinkScratch>());
-        m_scratch = s_pool[s_depth++].get();
+        // Past the end of the thread's own objects (a reparenting from a static
+        // object's destructor), a relink works in vectors of its own.
+        static thread_local bool poolEnded = false;
+        if (poolEnded) {
+            m_own = std::make_unique<RelinkScratch>();
+            m_scratch = m_own.get();
+            return;
+        }
+        static thread_local Pool pool(&poolEnded);
+        m_pool = &pool;
+        if (pool.levels.size() <= pool.depth)
+            pool.levels.push_back(std::make_unique<RelinkScratch>());
+        m_scratch = pool.levels[pool.depth++].get();
         m_scratch->moved.clear();
         m_scratch->top.clear();
     }
-    ~RelinkLevel() { --s_depth; }
+    ~RelinkLevel()
+    {
+        if (m_pool)
+            --m_pool->depth;
+    }
     RelinkLevel(const RelinkLevel &) = delete;
     RelinkLevel &operator=(const RelinkLevel &) = delete;
     RelinkScratch &operator*() const { return *m_scratch; }
 
 private:
-    RelinkScratch *m_scratch;
-    static thread_local std::vector<std::unique_ptr<RelinkScratch>> s_pool;
-    static thread_local std::size_t s_depth;
+    struct Pool {
+        explicit Pool(bool *ended) : ended(ended) {}
+        ~Pool() { *ended = true; }
+        bool *ended;
+        std::vector<std::unique_ptr<RelinkScratch>> levels;
+        std::size_t depth = 0;
+    };
+    Pool *m_pool = nullptr;
+    RelinkScratch *m_scratch = nullptr;
+    std::unique_ptr<RelinkScratch> m_own;
 };
-thread_local std::vector<std::unique_ptr<RelinkScratch>> RelinkLevel::s_pool;
-thread_local std::size_t RelinkLevel::s_depth = 0;
 }  // namespace
 
 const ZMetaObject ZVireoAttachedPropertyPropagator::staticMetaObject = {
