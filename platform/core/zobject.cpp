@@ -556,8 +556,13 @@ void ZObject::setParent(ZObject *parent)
     if (m_parent)
         removeFromSiblings();
     m_parent = parent;
-    if (parent)
+    if (parent) {
+        // A parent mostly gets more than one child: room for four at once instead of
+        // growing through one and two.
+        if (parent->m_children.capacity() == 0)
+            parent->m_children.reserve(4);
         parent->m_children.push_back(this);
+    }
 }
 
 // Searched from the end: children are mostly removed last first, or (while the
