@@ -631,14 +631,30 @@ void ZVireoControl::updateMirroredInSubtree(ZVireoItem *root)
 {
     if (!root)
         return;
-    std::vector<ZVireoItem *> stack{root};
-    while (!stack.empty()) {
-        ZVireoItem *i = stack.back();
-        stack.pop_back();
+    // A control's subtree is mostly small: the walk's stack starts in place and goes
+    // on in a vector past sixteen items.
+    ZVireoItem *inPlace[16];
+    std::size_t placed = 0;
+    std::vector<ZVireoItem *> more;
+    auto push = [&](ZVireoItem *item) {
+        if (more.empty() && placed < std::size(inPlace))
+            inPlace[placed++] = item;
+        else
+            more.push_back(item);
+    };
+    push(root);
+    while (placed || !more.empty()) {
+        ZVireoItem *i;
+        if (!more.empty()) {
+            i = more.back();
+            more.pop_back();
+        } else {
+            i = inPlace[--placed];
+        }
         if (auto *c = zobject_cast<ZVireoControl>(i))
             c->updateMirrored();
         for (ZVireoItem *k : i->childItems())
-            stack.push_back(k);
+            push(k);
     }
 }
 

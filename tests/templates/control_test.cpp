@@ -217,6 +217,27 @@ Item {
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
 }
 
+// A control moved under a mirrored parent updates every control of its subtree,
+// however many items the walk holds at once.
+TEST_F(TemplatesTest, MirroringReachesEveryControlOfAMovedSubtree)
+{
+    std::string src = "Item {\n"
+                      "    Item { id: mirroredHolder; T.LayoutMirroring.enabled: true;"
+                      " T.LayoutMirroring.childrenInherit: true }\n"
+                      "    T.Control {\n        id: moved\n        Item { T.Control { id: first } }\n";
+    for (int i = 0; i < 20; ++i)
+        src += "        Item { Item {} }\n";
+    src += "        T.Control { id: last }\n    }\n}\n";
+    ZObject *o = create(src);
+    ASSERT_TRUE(o);
+    for (const char *name : {"moved.mirrored", "first.mirrored", "last.mirrored"})
+        EXPECT_FALSE(flag(o, name)) << name;
+    ASSERT_TRUE(zmlSetProperty(obj(o, "moved"), "parent", ZVariant(obj(o, "mirroredHolder"))));
+    for (const char *name : {"moved.mirrored", "first.mirrored", "last.mirrored"})
+        EXPECT_TRUE(flag(o, name)) << name;
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
 TEST_F(TemplatesTest, FontComesFromTheThemeScopeUntilSet)
 {
     ZVireoTheme *theme = ZVireoTheme::instance();
