@@ -227,7 +227,10 @@ namespace {
 // otherwise routed.
 bool propertyMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int index, ZVariant **argv)
 {
-    if (mo && object->metaObject()->inherits(mo)) {
+    // With a dynamic meta-object, the static classes are those of the part alive.
+    const ZDynamicMetaObject *dyn = object->dynamicMetaObject();
+    const ZMetaObject *chain = !dyn || mo == dyn ? object->metaObject() : object->zu_staticMetaObject();
+    if (mo && chain->inherits(mo)) {
         const int local = index - mo->propertyOffset();
         if (local >= 0 && local < mo->m_propertyCount) {
             if (mo->m_staticMetacall)
@@ -517,10 +520,17 @@ bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant 
     // Every class's zu_metacall offers the call to its base first and serves its own
     // range through its static meta-call: the class whose range holds the index is
     // found from the cached offsets, up from the object's own class, with no walk
-    // down the chain of calls. A dynamic meta-object serves its own range first; it
-    // sits on the object's class or a base of it, and the object's class adds no
-    // range below the dynamic one, so the rest is found up from its superclass.
-    for (const ZMetaObject *m = object->metaObject(); m; m = m->m_superClass)
+    // down the chain of calls. A dynamic meta-object serves its own range first; the
+    // rest is found up from the class of the object's part that is alive (while the
+    // object is destroyed, the parts already gone serve nothing, as their
+    // zu_metacall would not be reached).
+    const ZMetaObject *m = object->metaObject();
+    if (const ZDynamicMetaObject *dyn = object->dynamicMetaObject()) {
+        if (const int served = serveFromOwnRange(dyn, object, call, index, argv); served >= 0)
+            return served == 1;
+        m = object->zu_staticMetaObject();
+    }
+    for (; m; m = m->m_superClass)
         if (const int served = serveFromOwnRange(m, object, call, index, argv); served >= 0)
             return served == 1;
     return false;

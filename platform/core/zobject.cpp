@@ -49,6 +49,11 @@ const ZMetaObject *ZObject::metaObject() const
     return m_dynamic ? m_dynamic : &staticMetaObject;
 }
 
+const ZMetaObject *ZObject::zu_staticMetaObject() const
+{
+    return &staticMetaObject;
+}
+
 void *ZObject::zu_metacast(const char *className)
 {
     if (!className)

@@ -28,6 +28,7 @@ private:
 public:                                                                          \
     static const ZMetaObject staticMetaObject;                                   \
     const ZMetaObject *metaObject() const override;                              \
+    const ZMetaObject *zu_staticMetaObject() const override;                     \
     void *zu_metacast(const char *className) override;                           \
     int zu_metacall(ZMetaCall call, int index, ZVariant **argv) override;        \
     static void zu_static_metacall(ZObject *, ZMetaCall, int, ZVariant **);      \
@@ -39,6 +40,7 @@ private:
     {                                                                                       \
         return dynamicMetaObject() ? dynamicMetaObject() : &staticMetaObject;               \
     }                                                                                       \
+    const ZMetaObject *Class::zu_staticMetaObject() const { return &staticMetaObject; }     \
     void *Class::zu_metacast(const char *className)                                         \
     {                                                                                       \
         if (!className)                                                                     \
@@ -89,6 +91,9 @@ class ZObject {
 public:
     static const ZMetaObject staticMetaObject;
     virtual const ZMetaObject *metaObject() const;
+    // The class of the object's part that is alive: its own class, or while it is
+    // destroyed the class whose destructor runs (whatever a dynamic meta-object says).
+    virtual const ZMetaObject *zu_staticMetaObject() const;
     virtual void *zu_metacast(const char *className);
     virtual int zu_metacall(ZMetaCall call, int index, ZVariant **argv);
     static void zu_static_metacall(ZObject *, ZMetaCall, int, ZVariant **);

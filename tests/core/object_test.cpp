@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -278,6 +279,79 @@ TEST(Object, PropertyCallsTypeIdsAndEnumKeysByTheDeclaringClass)
             EXPECT_STREQ(e.name(), "Mode") << k.key;
         }
     }
+}
+
+namespace {
+// A base whose destructor calls back, and a class on it with a property of its own:
+// while the base's destructor runs, the derived part is gone.
+class Shell : public ZObject {
+    Z_OBJECT
+public:
+    std::function<void(Shell *)> onEnd;
+    ~Shell() override
+    {
+        if (onEnd)
+            onEnd(this);
+    }
+};
+class Core : public Shell {
+    Z_OBJECT
+public:
+    int value = 5;
+};
+const ZMetaPropertyData kCoreProps[] = {
+    {"value", "int", ZPropertyFlags::ReadWrite, -1, 0,
+     [](const ZObject *o) { return ZVariant(static_cast<const Core *>(o)->value); },
+     [](ZObject *o, const ZVariant &v) {
+         static_cast<Core *>(o)->value = v.toInt();
+         return true;
+     }},
+};
+}  // namespace
+
+const ZMetaObject Shell::staticMetaObject = {
+    "Shell", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, &Shell::zu_static_metacall,
+};
+Z_OBJECT_IMPL(Shell, ZObject)
+void Shell::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
+{
+    zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);
+}
+const ZMetaObject Core::staticMetaObject = {
+    "Core", &Shell::staticMetaObject, nullptr, 0, nullptr, 0, nullptr, 0, kCoreProps, 1, &Core::zu_static_metacall,
+};
+Z_OBJECT_IMPL(Core, Shell)
+void Core::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
+{
+    zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);
+}
+
+// An object with a dynamic meta-object, read and written while its base's destructor
+// runs: its own class's part no longer serves, its dynamic and base parts still do.
+TEST(Object, PropertyCallsDuringDestructionReachOnlyTheLivingParts)
+{
+    ZDynamicMetaObject dyn(&Core::staticMetaObject, "Core_doc", {{"label", "string", ZMetaTypeId::ZString}});
+    auto *core = new Core;
+    dyn.install(core);
+    const ZMetaObject *mo = core->metaObject();
+    const ZMetaProperty value = mo->property(mo->indexOfProperty("value"));
+    const ZMetaProperty label = mo->property(mo->indexOfProperty("label"));
+    const ZMetaProperty name = mo->property(mo->indexOfProperty("objectName"));
+    ASSERT_TRUE(value.isValid() && label.isValid() && name.isValid());
+    EXPECT_EQ(value.read(core).toInt(), 5);
+    bool ran = false;
+    core->onEnd = [&](Shell *s) {
+        ran = true;
+        EXPECT_FALSE(value.read(s).isValid());
+        EXPECT_FALSE(value.write(s, ZVariant(9)));
+        EXPECT_FALSE(ZMetaObject::metacall(s, ZMetaCall::ReadProperty, value.propertyIndex(), nullptr));
+        EXPECT_TRUE(label.write(s, ZVariant("end")));
+        EXPECT_EQ(label.read(s), ZVariant("end"));
+        EXPECT_TRUE(name.write(s, ZVariant("ending")));
+        EXPECT_EQ(s->objectName(), "ending");
+    };
+    delete core;
+    EXPECT_TRUE(ran);
 }
 
 namespace {
