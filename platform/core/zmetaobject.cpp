@@ -68,8 +68,19 @@ int ZMetaEnum::keyToValue(const char *key, bool *ok) const
             return -1;
         k = k.substr(sep + 2);
     }
+    return bareKeyToValue(k, ok);
+}
+
+int ZMetaEnum::bareKeyToValue(std::string_view key, bool *ok) const
+{
+    if (ok)
+        *ok = false;
+    if (!m_d)
+        return -1;
+    // Most keys differ in their first letter: compared before the whole key is.
+    const char first = key.empty() ? '\0' : key[0];
     for (int i = 0; i < m_d->keyCount; ++i)
-        if (k == m_d->keys[i]) {
+        if (m_d->keys[i][0] == first && key == m_d->keys[i]) {
             if (ok)
                 *ok = true;
             return m_d->values[i];
@@ -145,9 +156,10 @@ bool ZMetaMethod::invoke(ZObject *object, ZVariant *result, const ZVariantList &
 // ZMetaProperty
 
 namespace {
-// Every class's table of property type ids, kept reachable for the life of the
-// process: the classes of a plugin outlive nothing when it is unloaded, but their
-// tables are not lost. A dynamic meta-object takes its own out when it goes.
+// Every class's table of property type ids. A compiled-in class keeps its table for
+// the life of the process; listed here, the table stays reachable even once the
+// library holding the class is unloaded. A dynamic meta-object frees its own when
+// it goes.
 struct TypeIdTables {
     std::mutex lock;
     std::unordered_set<const std::atomic<int> *> tables;
@@ -253,11 +265,8 @@ void ZMetaProperty::readInto(const ZObject *object, ZVariant &out) const
 
 ZVariant ZMetaProperty::read(const ZObject *object) const
 {
-    if (!m_d || !object || !isReadable())
-        return {};
     ZVariant out;
-    ZVariant *argv[1] = {&out};
-    propertyMetacall(m_mo, const_cast<ZObject *>(object), ZMetaCall::ReadProperty, m_index, argv);
+    readInto(object, out);
     return out;
 }
 
@@ -461,30 +470,17 @@ int ZMetaObject::enumValueForKey(std::string_view key, bool *ok, ZMetaEnum *foun
 {
     if (ok)
         *ok = false;
-    std::string k(key);
-    // A bare key (the usual case) is compared with each enumeration's keys directly;
-    // a qualified one goes through each enumeration's own check of its qualifier.
-    // The key ends at a NUL, as the C string the check takes does.
-    if (const std::string_view bare(k.c_str()); !bare.empty() && bare.find("::") == std::string_view::npos) {
-        for (const ZMetaObject *m = this; m; m = m->m_superClass)
-            for (int i = 0; i < m->m_enumCount; ++i) {
-                const ZMetaEnumData &d = m->m_enums[i];
-                for (int j = 0; j < d.keyCount; ++j)
-                    if (d.keys[j][0] == bare[0] && bare == d.keys[j]) {
-                        if (ok)
-                            *ok = true;
-                        if (found)
-                            *found = ZMetaEnum(m, &d);
-                        return d.values[j];
-                    }
-            }
-        return -1;
-    }
+    // The key ends at a NUL, as the C string the qualifier check takes does. A bare
+    // key (the usual case) is compared with each enumeration's keys directly; a
+    // qualified one goes through each enumeration's own check of its qualifier.
+    const std::string k(key);
+    const std::string_view upToNul(k.c_str());
+    const bool bare = upToNul.find("::") == std::string_view::npos;
     for (const ZMetaObject *m = this; m; m = m->m_superClass)
         for (int i = 0; i < m->m_enumCount; ++i) {
             ZMetaEnum e(m, &m->m_enums[i]);
             bool hit = false;
-            int v = e.keyToValue(k.c_str(), &hit);
+            const int v = bare ? e.bareKeyToValue(upToNul, &hit) : e.keyToValue(k.c_str(), &hit);
             if (hit) {
                 if (ok)
                     *ok = true;

@@ -110,6 +110,8 @@ public:
     // Exact, case-sensitive lookup of an enumerator name; a key qualified with the
     // scope and enum name ("Verdant::Dark") is accepted too. `ok` false when absent.
     int keyToValue(const char *key, bool *ok = nullptr) const;
+    // The same for a key known to carry no qualifier.
+    int bareKeyToValue(std::string_view key, bool *ok = nullptr) const;
     const char *valueToKey(int value) const;
 
 private:

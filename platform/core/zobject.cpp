@@ -124,8 +124,8 @@ thread_local EmitFrame *tEmitTop = nullptr;
 
 // The entries of one signal: most signals have a single one, kept in place; two or
 // more go to an array whose capacity is at least four and the size rounded up to a
-// power of two (after
-// a compaction the array may be larger; it is then replaced a little early). Plain
+// power of two (after a compaction the array may be larger; it is then replaced a
+// little early). Plain
 // data, so that the sorted lists of a sender move as bytes when one is inserted; the
 // owner releases it.
 class RecordList {
