@@ -112,14 +112,12 @@ struct ConnectionNode {
     bool alive = true;
 };
 
-// The emissions running on this thread, innermost first: a sender destroyed by one
-// of its slots marks its frames, and the walk stops there.
+// An emission running: a sender destroyed by one of its slots marks the frames of
+// its own emissions (it keeps them innermost first), and the walk stops there.
 struct EmitFrame {
-    const ZObject *sender;
     EmitFrame *outer;
     bool senderGone;
 };
-thread_local EmitFrame *tEmitTop = nullptr;
 }  // namespace
 
 // The entries of one signal: most signals have a single one, kept in place; two or
@@ -199,7 +197,10 @@ struct ZObject::Connections {
     // Only the signals that have been connected, by signal index: an object with a
     // few connections does not pay for every signal its class has.
     std::vector<List> bySignal;
-    int emitting = 0;  // emissions of any signal of the object running
+    // Bumped whenever a list is added, which may move the others: an emission finds
+    // its list again only then.
+    unsigned layout = 0;
+    EmitFrame *frames = nullptr;  // the object's emissions running, innermost first
 
     Connections() = default;
     Connections(const Connections &) = delete;
@@ -223,6 +224,7 @@ struct ZObject::Connections {
         if (!bySignal.empty() && bySignal.back().signal <= signal) {
             if (bySignal.back().signal == signal)
                 return bySignal.back();
+            ++layout;
             bySignal.emplace_back().signal = signal;
             return bySignal.back();
         }
@@ -235,6 +237,7 @@ struct ZObject::Connections {
                 bySignal.reserve(4);
                 it = bySignal.begin();
             }
+            ++layout;
             it = bySignal.insert(it, List{});
             it->signal = signal;
         }
@@ -453,17 +456,22 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
     if (!argv)
         argv = none;
     // A slot that destroys the sender stops the walk: the sender marks this frame.
-    EmitFrame frame{sender, tEmitTop, false};
-    tEmitTop = &frame;
+    EmitFrame frame{conns->frames, false};
+    conns->frames = &frame;
     struct Pop {
         EmitFrame &f;
-        ~Pop() { tEmitTop = f.outer; }
-    } pop{frame};
-    // The list is looked up again after every slot: a slot may connect to another
-    // signal of the sender, which can move the lists.
+        ZObject::Connections *conns;
+        ~Pop()
+        {
+            if (!f.senderGone)
+                conns->frames = f.outer;
+        }
+    } pop{frame, conns};
+    // A slot may connect to another signal of the sender, which can move the lists:
+    // the list is looked up again after a slot that added one.
     const std::size_t count = list->nodes.size();
+    unsigned layout = conns->layout;
     ++list->emitting;
-    ++conns->emitting;
     for (std::size_t i = 0; i < count; ++i) {
         // A record unlinked meanwhile is null; one moved is found at its new place.
         // Nothing of it is read after it ran: its owner may have ended it.
@@ -473,10 +481,12 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
             continue;
         if (frame.senderGone)
             return;  // the sender is gone, and its lists with it
-        list = conns->find(signal);
+        if (conns->layout != layout) {
+            layout = conns->layout;
+            list = conns->find(signal);
+        }
     }
     --list->emitting;
-    --conns->emitting;
     ZObject::Connections::compact(*list);
 }
 
@@ -523,10 +533,8 @@ ZObject::~ZObject()
     if (m_guard)
         m_guard->object = nullptr;
     if (m_connections) {
-        if (m_connections->emitting > 0)
-            for (EmitFrame *f = tEmitTop; f; f = f->outer)
-                if (f->sender == this)
-                    f->senderGone = true;
+        for (EmitFrame *f = m_connections->frames; f; f = f->outer)
+            f->senderGone = true;
         // Records are left unlinked; the connections end, and their nodes go once
         // every list has been seen.
         std::vector<std::shared_ptr<ConnectionNode>> ended;

@@ -520,6 +520,73 @@ TEST(Object, SenderDestroyedByARecordStopsTheWalkAndLeavesRecordsUnlinked)
     EXPECT_FALSE(ZObject::link(&refused.record, &k, k.metaObject()->indexOfMethod("twice(int)"))) << "not a signal";
 }
 
+TEST(Object, EmissionsFollowListsMovedByTheirSlotsAndStopOnlyForTheirOwnSender)
+{
+    // A slot that connects to signals the sender had no list for moves the lists
+    // (the new ones sort before this one): the walk goes on in the moved list, an
+    // entry ended meanwhile is skipped and the list is compacted afterwards.
+    Gadget g;
+    const int sig = g.metaObject()->indexOfSignal("levelChanged");
+    std::vector<int> calls;
+    Probe a, b, c, onName, onDestroyed;
+    initProbe(a, calls, 1);
+    initProbe(b, calls, 2);
+    initProbe(c, calls, 3);
+    initProbe(onName, calls, 20);
+    initProbe(onDestroyed, calls, 30);
+    a.then = [&] {
+        ASSERT_TRUE(ZObject::link(&onName.record, &g, ZObject::ObjectNameChangedSignal));
+        ASSERT_TRUE(ZObject::link(&onDestroyed.record, &g, ZObject::DestroyedSignal));
+        ZObject::unlink(&b.record);
+    };
+    ASSERT_TRUE(ZObject::link(&a.record, &g, sig));
+    ASSERT_TRUE(ZObject::link(&b.record, &g, sig));
+    ASSERT_TRUE(ZObject::link(&c.record, &g, sig));
+    g.setLevel(1);
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+    // Nested emissions: another object destroyed inside an emission of its own, nested
+    // in this one, stops only its own walk; this sender destroyed two emissions deep
+    // stops both of its walks.
+    auto *other = new Gadget;
+    Probe killsOther, afterOther;
+    initProbe(killsOther, calls, 40);
+    initProbe(afterOther, calls, 41);
+    killsOther.then = [&] { delete other; };
+    ASSERT_TRUE(ZObject::link(&killsOther.record, other, sig));
+    ASSERT_TRUE(ZObject::link(&afterOther.record, other, sig));
+    onName.then = [&] { other->setLevel(1); };
+    c.then = [&] { g.setObjectName("renamed"); };
+    calls.clear();
+    g.setLevel(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 3, 20, 40}));
+    EXPECT_EQ(afterOther.record.sender, nullptr);
+    EXPECT_EQ(g.receivers(sig), 2);
+
+    auto *h = new Gadget;
+    Probe outer, renames, last, killer;
+    initProbe(outer, calls, 50);
+    initProbe(renames, calls, 51);
+    initProbe(last, calls, 52);
+    initProbe(killer, calls, 60);
+    renames.then = [&] { h->setObjectName("x"); };
+    killer.then = [&] { delete h; };
+    ASSERT_TRUE(ZObject::link(&outer.record, h, sig));
+    ASSERT_TRUE(ZObject::link(&renames.record, h, sig));
+    ASSERT_TRUE(ZObject::link(&last.record, h, sig));
+    ASSERT_TRUE(ZObject::link(&killer.record, h, ZObject::ObjectNameChangedSignal));
+    calls.clear();
+    h->setLevel(1);
+    EXPECT_EQ(calls, (std::vector<int>{50, 51, 60}));
+    EXPECT_EQ(last.record.sender, nullptr);
+    EXPECT_EQ(killer.record.sender, nullptr);
+    // The first sender's emissions still run after all this.
+    calls.clear();
+    g.setLevel(3);
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+    for (Probe *p : {&a, &c, &onName, &onDestroyed})
+        ZObject::unlink(&p->record);
+}
+
 TEST(Object, EndedConnectionsReleaseTheirSlots)
 {
     // The slot (and what it holds) goes when the connection ends: by its context,
