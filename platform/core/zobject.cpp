@@ -1,6 +1,7 @@
 #include "zobject.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -200,7 +201,13 @@ struct ZObject::Connections {
     // Bumped whenever a list is added, which may move the others: an emission finds
     // its list again only then.
     unsigned layout = 0;
+    // Bit (signal % 64) of every signal with a list: most signals emitted have none,
+    // and are told by one test instead of a search.
+    std::uint64_t listed = 0;
     EmitFrame *frames = nullptr;  // the object's emissions running, innermost first
+
+    static std::uint64_t bit(int signal) { return std::uint64_t(1) << (unsigned(signal) % 64); }
+    bool mayHave(int signal) const { return (listed & bit(signal)) != 0; }
 
     Connections() = default;
     Connections(const Connections &) = delete;
@@ -225,6 +232,7 @@ struct ZObject::Connections {
             if (bySignal.back().signal == signal)
                 return bySignal.back();
             ++layout;
+            listed |= bit(signal);
             bySignal.emplace_back().signal = signal;
             return bySignal.back();
         }
@@ -238,6 +246,7 @@ struct ZObject::Connections {
                 it = bySignal.begin();
             }
             ++layout;
+            listed |= bit(signal);
             it = bySignal.insert(it, List{});
             it->signal = signal;
         }
@@ -449,6 +458,8 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
         return;
     const int signal = mo->methodOffset() + localSignalIndex;
     auto *conns = sender->m_connections.get();
+    if (!conns->mayHave(signal))
+        return;
     ZObject::Connections::List *list = conns->find(signal);
     if (!list || list->nodes.empty())
         return;
