@@ -279,6 +279,14 @@ bool ZMetaProperty::write(ZObject *object, const ZVariant &value) const
     return propertyMetacall(m_mo, object, ZMetaCall::WriteProperty, m_index, argv);
 }
 
+bool ZMetaProperty::write(ZObject *object, ZVariant &&value) const
+{
+    if (!m_d || !object || !isWritable())
+        return false;
+    ZVariant *argv[1] = {&value};
+    return propertyMetacall(m_mo, object, ZMetaCall::WriteProperty, m_index, argv);
+}
+
 bool ZMetaProperty::reset(ZObject *object) const
 {
     if (!m_d || !object || !isResettable())

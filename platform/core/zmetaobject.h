@@ -179,6 +179,8 @@ public:
     // The same as `out = read(object)`, the value given straight to `out`.
     void readInto(const ZObject *object, ZVariant &out) const;
     bool write(ZObject *object, const ZVariant &value) const;
+    // The same, handing the meta-call the value itself instead of a copy of it.
+    bool write(ZObject *object, ZVariant &&value) const;
     bool reset(ZObject *object) const;
 
 private:

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -415,7 +416,9 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         warnAt(where, std::string("Unable to assign [undefined] to \"") + p.name() + "\"");
         return false;
     }
-    ZVariant v = value;
+    // The value written: `value` itself, or its conversion to the property's type.
+    std::optional<ZVariant> converted;
+    const ZVariant *v = &value;
     PropertyInfo local;
     if (!info)
         info = &local;
@@ -433,7 +436,7 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
                               " property \"" + p.name() + "\"");
             return false;
         }
-        v = e;
+        v = &converted.emplace(e);
     } else if (tid != ZMetaTypeId::Void && tid != ZMetaTypeId::ZVariant && value.typeId() != tid) {
         bool ok = false;
         ZVariant c = value.convertedTo(tid, &ok);
@@ -444,15 +447,15 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
                               p.name() + "\"");
             return false;
         }
-        v = c;
+        v = &converted.emplace(std::move(c));
     }
     if (dynamic)
-        return ZDynamicMetaObject::writeValue(object, index - object->dynamicMetaObject()->propertyOffset(), v);
+        return ZDynamicMetaObject::writeValue(object, index - object->dynamicMetaObject()->propertyOffset(), *v);
     if (!p.isWritable()) {
         warnAt(where, std::string("Cannot assign to read-only property \"") + p.name() + "\"");
         return false;
     }
-    return p.write(object, v);
+    return converted ? p.write(object, std::move(*converted)) : p.write(object, value);
 }
 
 // ---------------------------------------------------------------------------
