@@ -92,7 +92,7 @@ namespace {
 // not found there simply runs.
 struct KeptReads {
     const Binding *owner = nullptr;
-    std::vector<CaptureSet::Read> reads;
+    CaptureSet::ReadList reads;
 };
 constexpr unsigned kKeptReadsSlots = 256;
 static_assert(kKeptReadsSlots <= 256, "Binding::keptSlot holds a slot index in 8 bits");

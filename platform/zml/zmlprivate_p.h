@@ -393,32 +393,63 @@ struct CaptureSet {
         int property;  // absolute index; -1: no value kept
         KeptValue value;  // meaningful where property >= 0
     };
-    std::vector<Read> reads;
+    // The reads of a run, in their order; the storage is kept from run to run.
+    class ReadList {
+    public:
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        Read &operator[](std::size_t i) { return m_data[i]; }
+        const Read &operator[](std::size_t i) const { return m_data[i]; }
+        void clear() { m_size = 0; }
+        void push_back(const Read &r) { append() = r; }
+        Read &append()
+        {
+            if (m_size == m_capacity)
+                grow(m_size + 1);
+            return m_data[m_size++];
+        }
+        // Room for `n` reads, so that as many appendInRoom calls need no check.
+        void reserve(std::size_t n)
+        {
+            if (n > m_capacity)
+                grow(n);
+        }
+        Read &appendInRoom() { return m_data[m_size++]; }
+        void swap(ReadList &o) noexcept
+        {
+            std::swap(m_data, o.m_data);
+            std::swap(m_size, o.m_size);
+            std::swap(m_capacity, o.m_capacity);
+        }
+
+    private:
+        [[gnu::noinline]] void grow(std::size_t n)
+        {
+            const std::size_t capacity = std::max({n, m_capacity * 2, std::size_t(4)});
+            std::unique_ptr<Read[]> data(new Read[capacity]);
+            std::copy(m_data.get(), m_data.get() + m_size, data.get());
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        std::unique_ptr<Read[]> m_data;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+    };
+    ReadList reads;
     std::size_t keptCount = 0;      // reads that keep a value
 
     // `keepValues`: keep what properties gave (only runs caused by a change signal do:
     // a binding's first evaluation seldom hears the same value announced again).
     // `last`: the binding whose dependency records the run is likely to read again.
-    void begin(bool keepValues, const Binding *last = nullptr)
-    {
-        m_keep = keepValues;
-        m_last = last;
-        m_hashed = false;
-        overflowed = false;
-        keptCount = 0;
-        reads.clear();
-        if (++m_epoch == 0) {  // wrapped: old marks could pass for new ones
-            for (Mark &m : m_marks)
-                m.epoch = 0;
-            m_epoch = 1;
-        }
-    }
+    // (Defined after Binding.)
+    void begin(bool keepValues, const Binding *last = nullptr);
     // The reads one run follows; later ones are dropped (and `overflowed` set).
     static constexpr std::size_t kMaxReads = (1u << 21) - 1;
     bool overflowed = false;
 
     // A read of the next record is new to the run (defined after Binding).
-    void add(ZObject *sender, int signal, int property = -1, const ZVariant *value = nullptr);
+    [[gnu::always_inline]] inline void add(ZObject *sender, int signal, int property = -1,
+                                           const ZVariant *value = nullptr);
     // Whether the run read what the records of the binding given to `begin` list, in
     // their order, and nothing else.
     bool followed(const Binding *b) const;
@@ -446,7 +477,7 @@ private:
     // The place of (sender, signal) among the run's reads, or kFresh (the place then
     // is the end of `reads`), or kDropped; for a read that is not the next record's.
     int place(ZObject *sender, int signal);
-    void addOther(ZObject *sender, int signal, int property, const ZVariant *value)
+    [[gnu::noinline]] void addOther(ZObject *sender, int signal, int property, const ZVariant *value)
     {
         m_last = nullptr;
         if (m_keep && property >= 0 && value)
@@ -601,13 +632,30 @@ struct Binding : std::enable_shared_from_this<Binding> {
     std::string propertyName() const;
 };
 
-inline void CaptureSet::add(ZObject *sender, int signal, int property, const ZVariant *value)
+inline void CaptureSet::begin(bool keepValues, const Binding *last)
+{
+    m_keep = keepValues;
+    m_last = last;
+    m_hashed = false;
+    overflowed = false;
+    keptCount = 0;
+    reads.clear();
+    if (last)
+        reads.reserve(last->depCount);
+    if (++m_epoch == 0) {  // wrapped: old marks could pass for new ones
+        for (Mark &m : m_marks)
+            m.epoch = 0;
+        m_epoch = 1;
+    }
+}
+
+void CaptureSet::add(ZObject *sender, int signal, int property, const ZVariant *value)
 {
     // The records are distinct, and while the run follows them it read the ones
     // before the next (their number is within the bound).
     const std::size_t n = reads.size();
     if (m_last && n < m_last->depCount && m_last->deps[n].sender == sender && m_last->deps[n].signal == signal) {
-        Read &r = reads.emplace_back();
+        Read &r = reads.appendInRoom();  // room for the records was made by begin
         r.sender = sender;
         r.signal = signal;
         r.property = -1;
