@@ -93,8 +93,7 @@ namespace {
 // not found there simply runs.
 struct KeptReads {
     const Binding *owner = nullptr;
-    std::vector<CaptureSet::Read> reads;
-    std::vector<KeptValue> values;
+    CaptureSet::ReadList reads;
 };
 constexpr unsigned kKeptReadsSlots = 256;
 static_assert(kKeptReadsSlots <= 256, "Binding::keptSlot holds a slot index in 8 bits");
@@ -122,7 +121,6 @@ void forgetReads(const Binding *b)
     if (KeptReads *k = keptReadsOf(b)) {
         k->owner = nullptr;
         k->reads.clear();
-        k->values.clear();
     }
 }
 }  // namespace
@@ -134,10 +132,7 @@ Binding::~Binding()
 
 void Binding::keepReads(CaptureSet &captured)
 {
-    bool any = false;
-    for (const CaptureSet::Read &r : captured.reads)
-        any = any || r.property >= 0;
-    if (!any) {
+    if (captured.keptCount == 0) {
         forgetReads(this);
         return;
     }
@@ -151,7 +146,6 @@ void Binding::keepReads(CaptureSet &captured)
     }
     // The capture buffer takes the slot's old storage for its next run.
     k->reads.swap(captured.reads);
-    k->values.swap(captured.values);
 }
 
 bool Binding::readUnchanged(const ZSignalRecord *record) const
@@ -170,7 +164,7 @@ bool Binding::readUnchanged(const ZSignalRecord *record) const
     const ZMetaProperty p = r.sender->metaObject()->property(r.property);
     if (!p.isValid() || !p.isReadable())
         return false;
-    return k.values[i].same(p.read(r.sender));
+    return r.value.same(p.read(r.sender));
 }
 
 void Binding::disconnectAll()
@@ -230,11 +224,13 @@ CaptureSet &captureBuffer(int depth)
 }
 }  // namespace
 
-void Binding::setDependencies(const CaptureSet &captured)
+void Binding::setDependencies(CaptureSet &captured)
 {
     const auto &reads = captured.reads;
     // Mostly a run reads what the last one read, in the same order: then the
     // records stay as they are.
+    if (captured.followed(this))
+        return;
     if (reads.size() == depCount) {
         std::size_t i = 0;
         while (i < depCount && deps[i].sender == reads[i].sender && deps[i].signal == reads[i].signal)
@@ -295,7 +291,7 @@ void Binding::run(bool fromSignal)
         ~Depth() { --depth; }
     } guard;
     updating = true;
-    captured.begin(fromSignal);
+    captured.begin(fromSignal, this);
     const BindingDecl &d = *decl;
     Scope s;
     s.engine = doc->engine;

@@ -333,11 +333,12 @@ ObjectData *ensureObjectData(ZObject *object, ZZmlEngine *engine);
 // maps, fonts and values of registered types.
 struct KeptValue {
     enum Kind : unsigned char { Undefined, Null, Bool, Int, Double, Color };
+    ZColor color;
     Kind kind = Undefined;
     std::uint64_t bits = 0;  // the truth value, the int or the double's bits
-    ZColor color;
 
-    // False, with nothing kept, for a value of another kind.
+    // False, with nothing kept, for a value of another kind. A value kept over another
+    // leaves nothing of it (values compare by kind, bits and colour).
     bool keep(const ZVariant &v)
     {
         if (const double *d = v.get<double>()) {
@@ -351,11 +352,14 @@ struct KeptValue {
             bits = *b;
         } else if (const ZColor *c = v.get<ZColor>()) {
             kind = Color;
+            bits = 0;
             color = *c;
         } else if (v.isUndefined()) {
             kind = Undefined;
+            bits = 0;
         } else if (v.isNull()) {
             kind = Null;
+            bits = 0;
         } else {
             return false;
         }
@@ -373,11 +377,13 @@ struct KeptValue {
 };
 
 // What one run of a binding read: each (sender, change signal) once, in the order
-// of the first read. Repeated reads are caught by a small open hash whose entries
-// count only while they carry the run's mark, so a buffer reused for the next run
-// starts empty without being cleared.
-// A read of a property also keeps the property and the value read (in `values`, by
-// the read's place), so that a later announcement that leaves the property as it
+// of the first read. Most runs read what the binding's last run read, in the same
+// order, and its dependency records list that: while a run follows them, a read
+// that is the next record's is new to the run with no search (the records are
+// distinct). Past them, a run of a few reads looks through what it read; a longer
+// one keeps a small open hash whose entries count only while they carry the run's
+// mark, so a buffer reused for the next run starts empty without being cleared.
+// A read of a property also keeps the property and the value read beside it, so that a later announcement that leaves the property as it
 // was need not run the binding again. A second read under the same signal of
 // another property, or of another value, keeps nothing for that signal.
 struct CaptureSet {
@@ -385,39 +391,73 @@ struct CaptureSet {
         ZObject *sender;
         int signal;
         int property;  // absolute index; -1: no value kept
+        KeptValue value;  // meaningful where property >= 0
     };
-    std::vector<Read> reads;
-    std::vector<KeptValue> values;  // by the place of the read; meaningful where property >= 0
+    // The reads of a run, in their order; the storage is kept from run to run.
+    class ReadList {
+    public:
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        Read &operator[](std::size_t i) { return m_data[i]; }
+        const Read &operator[](std::size_t i) const { return m_data[i]; }
+        void clear() { m_size = 0; }
+        void push_back(const Read &r) { append() = r; }
+        Read &append()
+        {
+            if (m_size == m_capacity)
+                grow(m_size + 1);
+            return m_data[m_size++];
+        }
+        // Room for `n` reads, so that as many appendInRoom calls need no check.
+        void reserve(std::size_t n)
+        {
+            if (n > m_capacity)
+                grow(n);
+        }
+        Read &appendInRoom() { return m_data[m_size++]; }
+        void swap(ReadList &o) noexcept
+        {
+            std::swap(m_data, o.m_data);
+            std::swap(m_size, o.m_size);
+            std::swap(m_capacity, o.m_capacity);
+        }
+
+    private:
+        [[gnu::noinline]] void grow(std::size_t n)
+        {
+            const std::size_t capacity = std::max({n, m_capacity * 2, std::size_t(4)});
+            std::unique_ptr<Read[]> data(new Read[capacity]);
+            std::copy(m_data.get(), m_data.get() + m_size, data.get());
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        std::unique_ptr<Read[]> m_data;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+    };
+    ReadList reads;
+    std::size_t keptCount = 0;      // reads that keep a value
 
     // `keepValues`: keep what properties gave (only runs caused by a change signal do:
     // a binding's first evaluation seldom hears the same value announced again).
-    void begin(bool keepValues)
-    {
-        m_keep = keepValues;
-        overflowed = false;
-        reads.clear();
-        if (++m_epoch == 0) {  // wrapped: old marks could pass for new ones
-            for (Mark &m : m_marks)
-                m.epoch = 0;
-            m_epoch = 1;
-        }
-    }
+    // `last`: the binding whose dependency records the run is likely to read again.
+    // (Defined after Binding.)
+    void begin(bool keepValues, const Binding *last = nullptr);
     // The reads one run follows; later ones are dropped (and `overflowed` set).
     static constexpr std::size_t kMaxReads = (1u << 21) - 1;
     bool overflowed = false;
 
-    void add(ZObject *sender, int signal, int property = -1, const ZVariant *value = nullptr)
-    {
-        if (m_keep && property >= 0 && value)
-            addKept(sender, signal, property, *value);
-        else
-            addPlain(sender, signal);
-    }
+    // A read of the next record is new to the run (defined after Binding).
+    [[gnu::always_inline]] inline void add(ZObject *sender, int signal, int property = -1,
+                                           const ZVariant *value = nullptr);
+    // Whether the run read what the records of the binding given to `begin` list, in
+    // their order, and nothing else.
+    bool followed(const Binding *b) const;
     // The place of a read in `reads`, -1 when the run did not make it.
-    int indexOf(const ZObject *sender, int signal) const
+    int indexOf(const ZObject *sender, int signal)
     {
-        if (m_marks.empty())
-            return -1;
+        if (!m_hashed)
+            hashReads();
         const std::size_t mask = m_marks.size() - 1;
         for (std::size_t h = hash(sender, signal) & mask;; h = (h + 1) & mask) {
             const Mark &m = m_marks[h];
@@ -429,40 +469,31 @@ struct CaptureSet {
     }
 
 private:
-    // The mark of (sender, signal) in this run; `fresh` when the run had not read it
-    // (the mark then names the read about to be appended). Null past the bound.
-    struct Mark;
-    Mark *mark(ZObject *sender, int signal, bool &fresh)
+    static constexpr int kFresh = -1;    // the run had not read it: it is appended
+    static constexpr int kDropped = -2;  // past the bound
+    // Runs up to this many reads look through them for a repeated one.
+    static constexpr std::size_t kScanned = 8;
+
+    // The place of (sender, signal) among the run's reads, or kFresh (the place then
+    // is the end of `reads`), or kDropped; for a read that is not the next record's.
+    int place(ZObject *sender, int signal);
+    [[gnu::noinline]] void addOther(ZObject *sender, int signal, int property, const ZVariant *value)
     {
-        if (reads.size() >= kMaxReads) {
-            overflowed = true;
-            return nullptr;
-        }
-        if ((reads.size() + 1) * 2 > m_marks.size())
-            grow();
-        const std::size_t mask = m_marks.size() - 1;
-        for (std::size_t h = hash(sender, signal) & mask;; h = (h + 1) & mask) {
-            Mark &m = m_marks[h];
-            if (m.epoch != m_epoch) {
-                m = Mark{sender, signal, m_epoch, static_cast<unsigned>(reads.size())};
-                fresh = true;
-                return &m;
-            }
-            if (m.sender == sender && m.signal == signal) {
-                fresh = false;
-                return &m;
-            }
-        }
+        m_last = nullptr;
+        if (m_keep && property >= 0 && value)
+            addKept(sender, signal, property, *value);
+        else
+            addPlain(sender, signal);
     }
     // A read that keeps no value; one repeating a kept read drops what it kept.
     void addPlain(ZObject *sender, int signal)
     {
-        bool fresh = false;
-        if (Mark *m = mark(sender, signal, fresh)) {
-            if (fresh)
-                reads.push_back(Read{sender, signal, -1});
-            else
-                reads[m->index].property = -1;
+        const int at = place(sender, signal);
+        if (at == kFresh) {
+            reads.push_back(Read{sender, signal, -1, {}});
+        } else if (at >= 0 && reads[at].property >= 0) {
+            reads[at].property = -1;
+            --keptCount;
         }
     }
     // A read of `property` that gave `value`: kept when the value is of a kind that is;
@@ -474,20 +505,19 @@ private:
             addPlain(sender, signal);
             return;
         }
-        bool fresh = false;
-        Mark *m = mark(sender, signal, fresh);
-        if (!m)
-            return;
-        if (fresh) {
-            if (values.size() <= reads.size())
-                values.resize(reads.size() + 1);
-            values[reads.size()] = kept;
-            reads.push_back(Read{sender, signal, property});
+        const int at = place(sender, signal);
+        if (at == kFresh) {
+            reads.push_back(Read{sender, signal, property, kept});
+            ++keptCount;
             return;
         }
-        Read &r = reads[m->index];
-        if (r.property >= 0 && (r.property != property || !(values[m->index] == kept)))
+        if (at < 0)
+            return;
+        Read &r = reads[at];
+        if (r.property >= 0 && (r.property != property || !(r.value == kept))) {
             r.property = -1;
+            --keptCount;
+        }
     }
 
     struct Mark {
@@ -499,6 +529,8 @@ private:
     std::vector<Mark> m_marks;  // a power of two, at most half full
     unsigned m_epoch = 1;
     bool m_keep = false;
+    bool m_hashed = false;  // every read of the run is marked
+    const Binding *m_last = nullptr;  // while the run reads what its records list
 
     static std::size_t hash(const ZObject *sender, int signal)
     {
@@ -506,17 +538,22 @@ private:
         h ^= static_cast<std::size_t>(signal) * 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 17);
     }
-    void grow()
+    // Marks the run's reads, with room for one more.
+    void hashReads()
     {
-        std::vector<Mark> old = std::move(m_marks);
-        m_marks.assign(old.empty() ? 16 : old.size() * 2, Mark{});
-        const std::size_t mask = m_marks.size() - 1;
+        std::size_t size = m_marks.empty() ? 16 : m_marks.size();
+        while ((reads.size() + 1) * 2 > size)
+            size *= 2;
+        if (size != m_marks.size())
+            m_marks.assign(size, Mark{});
+        const std::size_t mask = size - 1;
         for (std::size_t i = 0; i < reads.size(); ++i) {
             std::size_t h = hash(reads[i].sender, reads[i].signal) & mask;
             while (m_marks[h].epoch == m_epoch)
                 h = (h + 1) & mask;
             m_marks[h] = Mark{reads[i].sender, reads[i].signal, m_epoch, static_cast<unsigned>(i)};
         }
+        m_hashed = true;
     }
 };
 
@@ -586,7 +623,7 @@ struct Binding : std::enable_shared_from_this<Binding> {
     // The same, for callers that hold the binding themselves.
     void run(bool fromSignal = false);
     void disconnectAll();
-    void setDependencies(const CaptureSet &captured);
+    void setDependencies(CaptureSet &captured);
     // Whether the property whose announcement reached `record` still holds the value
     // this binding's last run read from it (known only for recent runs).
     bool readUnchanged(const ZSignalRecord *record) const;
@@ -594,6 +631,77 @@ struct Binding : std::enable_shared_from_this<Binding> {
     void keepReads(CaptureSet &captured);
     std::string propertyName() const;
 };
+
+inline void CaptureSet::begin(bool keepValues, const Binding *last)
+{
+    m_keep = keepValues;
+    m_last = last;
+    m_hashed = false;
+    overflowed = false;
+    keptCount = 0;
+    reads.clear();
+    if (last)
+        reads.reserve(last->depCount);
+    if (++m_epoch == 0) {  // wrapped: old marks could pass for new ones
+        for (Mark &m : m_marks)
+            m.epoch = 0;
+        m_epoch = 1;
+    }
+}
+
+void CaptureSet::add(ZObject *sender, int signal, int property, const ZVariant *value)
+{
+    // The records are distinct, and while the run follows them it read the ones
+    // before the next (their number is within the bound).
+    const std::size_t n = reads.size();
+    if (m_last && n < m_last->depCount && m_last->deps[n].sender == sender && m_last->deps[n].signal == signal) {
+        Read &r = reads.appendInRoom();  // room for the records was made by begin
+        r.sender = sender;
+        r.signal = signal;
+        r.property = -1;
+        if (m_keep && property >= 0 && value && r.value.keep(*value)) {
+            r.property = property;
+            ++keptCount;
+        }
+        return;
+    }
+    addOther(sender, signal, property, value);
+}
+
+inline bool CaptureSet::followed(const Binding *b) const
+{
+    return m_last == b && b && reads.size() == b->depCount;
+}
+
+inline int CaptureSet::place(ZObject *sender, int signal)
+{
+    const std::size_t n = reads.size();
+    if (n >= kMaxReads) {
+        overflowed = true;
+        return kDropped;
+    }
+    if (!m_hashed) {
+        if (n < kScanned) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (reads[i].sender == sender && reads[i].signal == signal)
+                    return static_cast<int>(i);
+            return kFresh;
+        }
+        hashReads();
+    }
+    if ((n + 1) * 2 > m_marks.size())
+        hashReads();
+    const std::size_t mask = m_marks.size() - 1;
+    for (std::size_t h = hash(sender, signal) & mask;; h = (h + 1) & mask) {
+        Mark &m = m_marks[h];
+        if (m.epoch != m_epoch) {
+            m = Mark{sender, signal, m_epoch, static_cast<unsigned>(n)};
+            return kFresh;
+        }
+        if (m.sender == sender && m.signal == signal)
+            return static_cast<int>(m.index);
+    }
+}
 
 // The shared part of the bindings of `script` on a value member (empty: the
 // property itself), made on first use.

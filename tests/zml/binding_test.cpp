@@ -643,3 +643,93 @@ Item {
     EXPECT_EQ(runs("text"), before + 1);
     EXPECT_EQ(id(root, "onText")->property("text"), ZVariant(ZString("u!")));
 }
+
+// A binding whose reads follow `mode`: each run's records are those of what it read,
+// whether it read what its last run read, a part of it, more, the same in another
+// order, some of it again, or other things. A change of what it read runs it; a
+// change of anything else does not; an announcement of what it read, unchanged,
+// does not either (its last run was caused by a change signal).
+TEST_F(ZmlBindings, RunsReadingOtherThanTheirLastKeepRecordsOfWhatTheyRead)
+{
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    property int mode: 0
+    Item { id: i0; width: 1 }
+    Item { id: i1; width: 2 }
+    Item { id: i2; width: 3 }
+    Item { id: i3; width: 4 }
+    Item { id: i4; width: 5 }
+    Item { id: i5; width: 6 }
+    Item { id: i6; width: 7 }
+    Item { id: i7; width: 8 }
+    Item { id: i8; width: 9 }
+    Item {
+        id: t
+        width: {
+            console.log("run: t")
+            const m = root.mode
+            if (m == 0) return i0.width + i1.width
+            if (m == 1) return i0.width
+            if (m == 2) return i0.width + i1.width + i2.width
+            if (m == 3) return i1.width + i0.width
+            if (m == 4) return i0.width + i0.width + i1.width + i0.width
+            if (m == 5) return i2.width
+            return i0.width + i1.width + i2.width + i3.width + i4.width + i5.width + i6.width
+                   + i7.width + i8.width + i1.width + i8.width
+        }
+    }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    const auto runs = [this] {
+        return static_cast<int>(std::count_if(warnings.begin(), warnings.end(), [](const std::string &w) {
+            return w.find("run: t") != std::string::npos;
+        }));
+    };
+    ZObject *t = id(root, "t");
+    std::vector<TItem *> items;
+    for (int i = 0; i < 9; ++i)
+        items.push_back(static_cast<TItem *>(id(root, "i" + std::to_string(i))));
+    // {mode; how many times each item is read}
+    struct Case {
+        int mode;
+        std::vector<int> reads;
+    };
+    const Case cases[] = {
+        {1, {1}},                            // fewer than the last run
+        {2, {1, 1, 1}},                      // more
+        {3, {1, 1}},                         // the same in another order
+        {0, {1, 1}},                         // and back
+        {4, {3, 1}},                         // one read again after following the records
+        {5, {0, 0, 1}},                      // other reads only
+        {6, {1, 2, 1, 1, 1, 1, 1, 1, 2}},    // many, some again past the first few
+        {4, {3, 1}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE("mode " + std::to_string(k.mode));
+        const auto expected = [&] {
+            double sum = 0;
+            for (std::size_t i = 0; i < k.reads.size(); ++i)
+                sum += k.reads[i] * num(items[i]->property("width"));
+            return sum;
+        };
+        int before = runs();
+        zmlSetProperty(root, "mode", k.mode);
+        EXPECT_EQ(runs(), before + 1);
+        EXPECT_EQ(num(t->property("width")), expected());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const bool read = i < k.reads.size() && k.reads[i] > 0;
+            SCOPED_TRACE("i" + std::to_string(i));
+            before = runs();
+            zmlSetProperty(items[i], "width", num(items[i]->property("width")) + 1);
+            EXPECT_EQ(runs(), before + (read ? 1 : 0));
+            EXPECT_EQ(num(t->property("width")), expected());
+        }
+        before = runs();
+        for (TItem *item : items)
+            ZMetaObject::activate(item, &TItem::staticMetaObject, TItem::Width);
+        EXPECT_EQ(runs(), before);
+    }
+}
