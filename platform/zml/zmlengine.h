@@ -291,70 +291,53 @@ struct ZZmlAttachedType {
     const void *entry = nullptr;   // null: the type has no attached properties
 };
 
-// What one binding keeps between its runs for the same object: the objects its
-// bare names found among the ids of its own context, and the attached objects it
-// read, so that a run again finds them with no search. A binding is given one when
-// change signals run it a second time (most run again only while their object is
-// made); an entry whose object is gone is looked up anew. Its entries hold nothing
-// a name could come to mean otherwise: the ids of a binding's own context stay what
-// they were when its object was made, and a carrier keeps its attached objects.
+// What one binding keeps between its runs for the same object (a binding runs for
+// one scope object all its life): the context that object was declared in, whether a
+// root was created from its own document directly, the objects its bare names found
+// among the ids of its own context and the attached objects it read, so that a run
+// again finds them with no search. Ids and attached objects are kept in slots the
+// binding's function numbers its use sites with, so a run finds an entry by its slot
+// alone. A binding is given one when change signals run it a second time (most run
+// again only while their object is made); an entry whose object is gone is looked up
+// anew. Its entries hold nothing a name could come to mean otherwise: an object's
+// context is fixed when it is made, the ids of a binding's own context stay what they
+// were when its object was made, and a carrier keeps its attached objects.
 struct ZZmlRunMemo {
-    // A name (an id, or an attached type's) and the object it gave; for an attached
-    // object also its carrier (none for an id).
-    struct Entry {
-        const char *name = nullptr;
-        std::size_t length = 0;
+    static constexpr int kIds = 2;
+    static constexpr int kAttached = 2;
+    ZPointer<ZObject> ids[kIds];
+    struct Attached {
         ZPointer<ZObject> carrier;
         ZPointer<ZObject> object;
     };
-    static constexpr int kEntries = 2;
-    Entry ids[kEntries];
-    Entry attached[kEntries];
+    Attached attached[kAttached];
+    // The scope object the context below was found for (compared, never followed),
+    // that context and whether it has no parent.
+    const ZObject *scope = nullptr;
+    ZZmlContext *context = nullptr;
+    bool outermost = false;
+    signed char direct = -1;  // whether the root was created directly; -1: not known yet
 
-    ZObject *id(const char *name, std::size_t length) const { return find(ids, name, length, nullptr); }
-    void keepId(const char *name, std::size_t length, ZObject *object)
+    ZObject *id(int slot) const { return slot >= 0 && slot < kIds ? ids[slot].data() : nullptr; }
+    void keepId(int slot, ZObject *object)
     {
-        keep(ids, m_nextId, name, length, nullptr, object);
+        if (slot >= 0 && slot < kIds)
+            ids[slot] = object;
     }
-    ZObject *attachedOf(const char *type, ZObject *carrier) const
+    ZObject *attachedOf(int slot, ZObject *carrier) const
     {
-        return carrier ? find(attached, type, std::char_traits<char>::length(type), carrier) : nullptr;
+        if (slot < 0 || slot >= kAttached || !carrier)
+            return nullptr;
+        const Attached &a = attached[slot];
+        return a.carrier.data() == carrier ? a.object.data() : nullptr;
     }
-    void keepAttached(const char *type, ZObject *carrier, ZObject *object)
+    void keepAttached(int slot, ZObject *carrier, ZObject *object)
     {
-        keep(attached, m_nextAttached, type, std::char_traits<char>::length(type), carrier, object);
+        if (slot >= 0 && slot < kAttached) {
+            attached[slot].carrier = carrier;
+            attached[slot].object = object;
+        }
     }
-
-private:
-    template <class E>
-    static E *entryFor(E (&entries)[kEntries], const char *name, std::size_t length, const ZObject *carrier)
-    {
-        for (E &e : entries)
-            if (e.name && e.length == length && e.carrier.data() == carrier &&
-                (e.name == name || std::char_traits<char>::compare(e.name, name, length) == 0))
-                return &e;
-        return nullptr;
-    }
-    static ZObject *find(const Entry (&entries)[kEntries], const char *name, std::size_t length,
-                         const ZObject *carrier)
-    {
-        const Entry *e = entryFor(entries, name, length, carrier);
-        return e ? e->object.data() : nullptr;
-    }
-    // An entry of the same name (and carrier) is replaced, else the oldest one.
-    static void keep(Entry (&entries)[kEntries], unsigned char &next, const char *name, std::size_t length,
-                     ZObject *carrier, ZObject *object)
-    {
-        Entry *e = entryFor(entries, name, length, carrier);
-        if (!e)
-            e = &entries[next++ % kEntries];
-        e->name = name;
-        e->length = length;
-        e->carrier = carrier;
-        e->object = object;
-    }
-    unsigned char m_nextId = 0;
-    unsigned char m_nextAttached = 0;
 };
 
 class ZZmlCompiledContext {

@@ -532,7 +532,13 @@ void Frame::findContext()
     if (!sc)
         return;
     bool outermost;
-    if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
+    // A binding's memo keeps what it found for its scope object: an object's context is
+    // fixed when the object is made.
+    ZZmlRunMemo *memo = ctx->memo();
+    if (memo && memo->scope == sc && !sc->isBeingDestroyed()) {
+        m_context = memo->context;
+        outermost = memo->outermost;
+    } else if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
         m_cache->learn.hit();
         m_context = m_cache->context;
         outermost = m_cache->outermost;
@@ -545,6 +551,15 @@ void Frame::findContext()
             m_cache->context = m_context;
             m_cache->outermost = outermost;
         }
+    }
+    if (memo && memo->scope != sc && !sc->isBeingDestroyed()) {
+        // The ids kept were found for another object.
+        for (ZPointer<ZObject> &id : memo->ids)
+            id.clear();
+        memo->scope = sc;
+        memo->context = m_context;
+        memo->outermost = outermost;
+        memo->direct = -1;
     }
     // A context's parent is fixed when it is made; its context object may change.
     m_simple = m_context && outermost && !m_context->contextObject();

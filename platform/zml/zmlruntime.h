@@ -227,10 +227,13 @@ struct OneObjectCache {
 // The attached object of a type for a carrier: the type is resolved once for the
 // document of the bindings using the site, and each carrier's attached object is
 // found among the few it keeps; the carrier seen last and its object are kept as a
-// one-object cache (a carrier keeps its attached objects).
+// one-object cache (a carrier keeps its attached objects). `slot`: where a binding's
+// run memo keeps the carrier and its object for this site (-1: nowhere); sites of
+// one function with the same carrier expression share a slot.
 struct AttachedSite {
-    explicit AttachedSite(const char *type) : typeName(type) {}
+    explicit AttachedSite(const char *type, int memoSlot = -1) : typeName(type), slot(memoSlot) {}
     const char *typeName;
+    int slot;
     ZZmlAttachedType type;
     ZPointer<ZObject> carrier;
     ZPointer<ZObject> attached;
@@ -238,18 +241,21 @@ struct AttachedSite {
 
     ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
     {
-        if (carrier.data() == c && c)
+        // A binding that keeps a memo finds its own carrier's object there; the
+        // one-object cache serves the runs without one.
+        ZZmlRunMemo *memo = slot >= 0 ? ctx->memo() : nullptr;
+        if (memo) {
+            if (ZObject *a = memo->attachedOf(slot, c))
+                return a;
+        } else if (carrier.data() == c && c) {
             if (ZObject *a = attached.data()) {
                 learn.hit();
                 return a;
             }
-        ZZmlRunMemo *memo = ctx->memo();
-        if (memo && c)
-            if (ZObject *a = memo->attachedOf(typeName, c))
-                return a;
+        }
         ZObject *a = ctx->attachedObject(c, typeName, type);
         if (memo && a)
-            memo->keepAttached(typeName, c, a);
+            memo->keepAttached(slot, c, a);
         if (learn.take()) {
             carrier = c;
             attached = a;
@@ -259,7 +265,7 @@ struct AttachedSite {
 };
 
 struct PropertySite {
-    explicit PropertySite(const char *n) : name(n), attached(n) {}
+    explicit PropertySite(const char *n, int attachedSlot = -1) : name(n), attached(n, attachedSlot) {}
     const char *name;
     AttachedSite attached;  // for a capital name that is no property
     const ZMetaObject *mo = nullptr;
@@ -389,13 +395,16 @@ void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo);
 // The evaluation of one compiled binding.
 
 struct NameSite {
-    NameSite(const char *n, bool id)
-        : name(n), length(std::strlen(n)), documentId(id), onContext(n), onScope(n), onRoot(n)
+    NameSite(const char *n, bool id, int memoSlot = -1)
+        : name(n), length(std::strlen(n)), documentId(id), slot(memoSlot), onContext(n), onScope(n), onRoot(n)
     {
     }
     const char *name;
     std::size_t length;  // of the name, for the contexts' look-ups by text
     bool documentId;  // an id declared somewhere in the document
+    // Where a binding's run memo keeps the id this name found in the binding's own
+    // context (-1: nowhere); the sites of one function naming the same id share it.
+    int slot;
     PropertySite onContext;
     PropertySite onScope;
     PropertySite onRoot;
@@ -511,14 +520,11 @@ public:
     ZVariant nameMember(NameSite &n, PropertySite &m, bool capital, Loc ln, Loc lm, ZObject **base = nullptr)
     {
         // An id kept for this scope object is used before anything else is looked up.
-        ZObject *sc = scope();
-        if (sc && n.documentId && n.scope.data() == sc)
-            if (ZObject *o = n.id.data()) {
-                n.learn.hit();
-                if (base)
-                    *base = o;
-                return objectMember(o, m, capital, lm);
-            }
+        if (ZObject *o = keptId(n)) {
+            if (base)
+                *base = o;
+            return objectMember(o, m, capital, lm);
+        }
         ZObject *owner = nullptr;
         ZObject *id = nullptr;
         ZVariant v = find(n, ln, &owner, &id);
@@ -617,18 +623,10 @@ private:
         if (owner)
             *owner = nullptr;
         ZObject *sc = scope();
-        if (sc && s.documentId && s.scope.data() == sc)
-            if (ZObject *o = s.id.data()) {
-                s.learn.hit();
-                *id = o;
-                return ZVariant();
-            }
-        ZZmlRunMemo *memo = sc && s.documentId ? ctx->memo() : nullptr;
-        if (memo)
-            if (ZObject *o = memo->id(s.name, s.length)) {
-                *id = o;
-                return ZVariant();
-            }
+        if (ZObject *o = keptId(s)) {
+            *id = o;
+            return ZVariant();
+        }
         context();
         if (!sc || !m_context)
             return ctx->lookup(s.name);
@@ -681,10 +679,31 @@ private:
         return notDefined(s, l);
     }
 
+    // An id this binding's memo keeps for the name, else the one the site keeps for
+    // this scope object; null when neither has one.
+    ZObject *keptId(NameSite &s)
+    {
+        if (!s.documentId)
+            return nullptr;
+        ZObject *sc = scope();
+        if (!sc)
+            return nullptr;
+        if (ZZmlRunMemo *memo = s.slot >= 0 ? ctx->memo() : nullptr)
+            return memo->id(s.slot);
+        if (s.scope.data() == sc)
+            if (ZObject *o = s.id.data()) {
+                s.learn.hit();
+                return o;
+            }
+        return nullptr;
+    }
+
     void keepId(NameSite &s, ZObject *scope, ZObject *o)
     {
-        if (ZZmlRunMemo *memo = ctx->memo())
-            memo->keepId(s.name, s.length, o);
+        if (ZZmlRunMemo *memo = s.slot >= 0 ? ctx->memo() : nullptr) {
+            memo->keepId(s.slot, o);
+            return;
+        }
         if (s.learn.take()) {
             s.scope = scope;
             s.id = o;
@@ -695,8 +714,17 @@ private:
     // a run.
     bool createdDirectly(ZObject *root)
     {
-        if (m_direct < 0)
-            m_direct = m_root->createdDirectly(root) ? 1 : 0;
+        if (m_direct < 0) {
+            // The binding's memo keeps the answer for its scope object, which is the root.
+            ZZmlRunMemo *memo = ctx->memo();
+            if (memo && memo->direct >= 0 && memo->scope == root)
+                m_direct = memo->direct;
+            else {
+                m_direct = m_root->createdDirectly(root) ? 1 : 0;
+                if (memo && memo->scope == root)
+                    memo->direct = m_direct;
+            }
+        }
         return m_direct == 1;
     }
 

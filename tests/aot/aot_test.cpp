@@ -571,6 +571,62 @@ TEST(AotDependencies, CompiledSitesTakingTurnsBetweenEnginesReadEachInstancesOwn
     run({{&third, &thirdTwin}, {&second, &secondTwin}});
 }
 
+// A binding run again and again keeps the ids it found; one whose object is gone finds
+// nothing by that name until another object is given the id, and then that object,
+// compiled as interpreted.
+TEST(AotDependencies, AnIdWhoseObjectIsGoneIsLookedUpAnewAtEachRun)
+{
+    if (hooksIgnored())
+        GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
+    registerEverything();
+    Messages messages;
+    const Unit &u = unit("Dependencies");
+    const std::string copy = (std::filesystem::temp_directory_path() /
+                              ("aot-gone-" + std::to_string(::getpid())) / "Dependencies.zml")
+                                 .string();
+    Tree compiled, twin;
+    compiled.root = compiled.engine->loadComponent(u.path)->create();
+    twin.root = twin.engine->loadComponentFromData(readFile(u.path), copy)->create();
+    ASSERT_TRUE(compiled.root && twin.root);
+    messages.take();
+    auto state = [](Tree &t) {
+        std::ostringstream out;
+        snapshot(t.root, "root", out);
+        return out.str();
+    };
+    auto both = [&](const std::function<void(Tree &)> &change) {
+        change(compiled);
+        const std::string wc = messages.take();
+        change(twin);
+        EXPECT_EQ(wc, messages.take());
+        EXPECT_EQ(state(compiled), state(twin));
+        return wc;
+    };
+    // h reads root.count, then a.width: several runs, so that it keeps what it found.
+    for (int count : {3, 4, 5, 6})
+        both([&](Tree &t) { zmlSetProperty(t.root, "count", count); });
+    EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 20);
+    both([](Tree &t) { delete t.id("a"); });
+    for (int count : {7, 8}) {
+        const std::string w = both([&](Tree &t) { zmlSetProperty(t.root, "count", count); });
+        EXPECT_NE(w.find("a is not defined"), std::string::npos) << w;
+    }
+    EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 20);
+    // Another object given the id, then a change of it and of what h reads first.
+    both([](Tree &t) {
+        auto *other = new TItem;
+        other->setParent(t.root);
+        zmlSetProperty(other, "width", 44);
+        zmlContextOf(t.root)->setId("a", other);
+    });
+    both([](Tree &t) { zmlSetProperty(t.root, "count", 9); });
+    EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 44);
+    both([](Tree &t) { zmlSetProperty(t.id("a"), "width", 45); });
+    both([](Tree &t) { zmlSetProperty(t.root, "count", 10); });
+    EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 45);
+    std::filesystem::remove_all(std::filesystem::path(copy).parent_path());
+}
+
 // ---------------------------------------------------------------------------
 // Contexts: the document created directly with a context object, its component with
 // one, and the document as the type of an object of another document's component
@@ -735,6 +791,55 @@ TEST(AotContexts, AnotherContextObjectHidesAnOuterIdAtTheNextRun)
         // row and root now both come from the new object: root is entry 2, 300 wide.
         EXPECT_EQ(zmlProperty(cell(compiled), "a").toDouble(), 4 * 2 + 300);
         EXPECT_EQ(compiled.state(), twin.state());
+    }
+    std::filesystem::remove_all(copies);
+}
+
+// The same after the cell's bindings ran again and again (and keep what they found
+// between their runs): the names of a context object handed in later still come first.
+TEST(AotContexts, AContextObjectHandedInAfterManyRunsHidesAnOuterId)
+{
+    if (hooksIgnored())
+        GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
+    registerEverything();
+    Messages messages;
+    const auto copies = twinDocuments("hides-later");
+    static const ZDynamicMetaObject withRoot(&ZObject::staticMetaObject, "AotLaterEntryWithRoot",
+                                             {{"row", "int", ZMetaTypeId::Int},
+                                              {"width", "double", ZMetaTypeId::Double},
+                                              {"label", "string", ZMetaTypeId::ZString},
+                                              {"root", "var", ZMetaTypeId::ZVariant}});
+    {
+        ContextScene compiled(AOT_DOCUMENTS_DIR);
+        ContextScene twin(copies.string());
+        ASSERT_TRUE(compiled.direct && twin.direct && compiled.contexts.size() == 3 && twin.contexts.size() == 3);
+        messages.take();
+        auto both = [&](const std::function<void(ContextScene &)> &change) {
+            change(compiled);
+            const std::string wc = messages.take();
+            change(twin);
+            EXPECT_EQ(wc, messages.take());
+            EXPECT_EQ(compiled.state(), twin.state());
+        };
+        for (int row : {3, 4, 5, 6})
+            both([&](ContextScene &s) { ZDynamicMetaObject::writeValue(s.entry(1), 0, row); });
+        for (double width : {60.0, 61.0, 62.0})
+            both([&](ContextScene &s) { zmlSetProperty(s.direct, "width", width); });
+        both([](ContextScene &s) {
+            auto *o = new ZObject;
+            withRoot.install(o);
+            ZDynamicMetaObject::writeValue(o, 0, 7);
+            ZDynamicMetaObject::writeValue(o, 1, 70.0);
+            ZDynamicMetaObject::writeValue(o, 2, ZString("later"));
+            ZDynamicMetaObject::writeValue(o, 3, ZVariant(s.entry(2)));
+            s.entries.emplace_back(o);
+            s.contexts[1]->setContextObject(o);
+        });
+        // The cell's nested object reads row, cellRoot, root and width: root is now
+        // entry 2 (300 wide) and row 7.
+        both([](ContextScene &s) { zmlSetProperty(s.direct, "width", 63); });
+        both([](ContextScene &s) { ZDynamicMetaObject::writeValue(s.entry(2), 1, 310.0); });
+        both([](ContextScene &s) { ZDynamicMetaObject::writeValue(s.entry(3), 0, 8); });
     }
     std::filesystem::remove_all(copies);
 }

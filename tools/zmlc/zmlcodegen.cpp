@@ -208,6 +208,35 @@ private:
     std::string m_prefix;
     int m_temps = 0;
     int m_sites = 0;
+    // The slots of a binding's run memo this function's sites use: one for each id it
+    // names and one for each carrier expression and attached type (`control.Verdant`,
+    // the scope object's `Verdant`), as many as the memo has (ZZmlRunMemo::kIds and
+    // kAttached); the others are kept by their sites alone.
+    static constexpr std::size_t kMemoSlots = 2;
+    std::map<std::string, int> m_idSlots;
+    std::map<std::string, int> m_attachedSlots;
+    static int slotFor(std::map<std::string, int> &slots, const std::string &key)
+    {
+        if (auto it = slots.find(key); it != slots.end())
+            return it->second;
+        if (slots.size() >= kMemoSlots)
+            return -1;
+        const int slot = static_cast<int>(slots.size());
+        slots.emplace(key, slot);
+        return slot;
+    }
+    // A NameSite's initialiser.
+    std::string nameSite(const std::string &n)
+    {
+        const bool id = m_ids.count(n) != 0;
+        return "{" + cppString(n) + ", " + (id ? "true, " + std::to_string(slotFor(m_idSlots, n)) : "false") + "}";
+    }
+    // The memo slot of the attached object of type `type` for the object `carrier` (a
+    // name, or "" for the scope object) gives.
+    std::string attachedSlot(const std::string &carrier, const std::string &type)
+    {
+        return std::to_string(slotFor(m_attachedSlots, carrier + "." + type));
+    }
 
     [[noreturn]] void unsupported(const Expr &e, const std::string &why) { throw Unsupported{e.loc, why}; }
 
@@ -333,7 +362,7 @@ Val Function::identifier(const Expr &e, bool asBase)
         unsupported(e, "the type, namespace or built-in " + n + " as a value");
     if (n == "console")
         unsupported(e, "console");
-    std::string s = site("NameSite", "{" + cppString(n) + ", " + (m_ids.count(n) ? "true" : "false") + "}");
+    std::string s = site("NameSite", nameSite(n));
     if (!asBase)
         return {Ty::Var, result(Ty::Var, "f.name(" + s + ", " + locText(e.loc) + ")")};
     std::string o = fresh();
@@ -376,7 +405,7 @@ Val Function::member(const Expr &e, bool asBase)
             unsupported(e, tn + "." + name + " (not a member of an attached object)");
         if (m_versionedImports)
             unsupported(e, tn + "." + name + " through a versioned import");
-        std::string as = site("AttachedSite", "{" + cppString(tn) + "}");
+        std::string as = site("AttachedSite", "{" + cppString(tn) + ", " + attachedSlot("", tn) + "}");
         std::string a = fresh();
         line("ZObject *" + a + " = f.attachedOfScope(" + as + ", " + cppString(name) + ", " + locText(e.loc) + ");");
         line("if (!" + a + ")");
@@ -418,9 +447,9 @@ Val Function::member(const Expr &e, bool asBase)
     if (b.kind == ExprKind::Identifier && !b.optional && !isCapital(b.text) && b.text != "NaN" &&
         b.text != "Infinity" && b.text != "console") {
         // name.member in one step: an id found before is used as the object it is.
-        std::string ns =
-            site("NameSite", "{" + cppString(b.text) + ", " + (m_ids.count(b.text) ? "true" : "false") + "}");
-        std::string s = site("PropertySite", "{" + cppString(name) + "}");
+        std::string ns = site("NameSite", nameSite(b.text));
+        std::string s = site("PropertySite", "{" + cppString(name) +
+                                                 (capital ? ", " + attachedSlot(b.text, name) : std::string()) + "}");
         std::string owner = fresh();
         line("ZObject *" + owner + " = nullptr;");
         std::string t = result(Ty::Var, "f.nameMember(" + ns + ", " + s + ", " + (capital ? "true" : "false") + ", " +
@@ -527,7 +556,7 @@ Val Function::call(const Expr &e)
         // An invokable of the scope object's attached object (Verdant.buttonColor(...)).
         std::vector<Val> args = arguments(e);
         std::string a = fresh();
-        std::string as = site("AttachedSite", "{" + cppString(tn) + "}");
+        std::string as = site("AttachedSite", "{" + cppString(tn) + ", " + attachedSlot("", tn) + "}");
         line("ZObject *" + a + " = f.scope() ? " + as + ".of(f.ctx, f.scope()) : nullptr;");
         line("if (!" + a + ")");
         line("    return (void)f.fail(" + locText(e.loc) + ", " +
