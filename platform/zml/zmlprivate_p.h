@@ -339,7 +339,7 @@ struct KeptValue {
 
     // False, with nothing kept, for a value of another kind. A value kept over another
     // leaves nothing of it (values compare by kind, bits and colour).
-    bool keep(const ZVariant &v)
+    [[gnu::always_inline]] bool keep(const ZVariant &v)
     {
         if (const double *d = v.get<double>()) {
             kind = Double;
