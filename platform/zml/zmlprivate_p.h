@@ -339,7 +339,7 @@ struct KeptValue {
 
     // False, with nothing kept, for a value of another kind. A value kept over another
     // leaves nothing of it (values compare by kind, bits and colour).
-    bool keep(const ZVariant &v)
+    [[gnu::always_inline]] bool keep(const ZVariant &v)
     {
         if (const double *d = v.get<double>()) {
             kind = Double;
@@ -383,9 +383,10 @@ struct KeptValue {
 // distinct). Past them, a run of a few reads looks through what it read; a longer
 // one keeps a small open hash whose entries count only while they carry the run's
 // mark, so a buffer reused for the next run starts empty without being cleared.
-// A read of a property also keeps the property and the value read beside it, so that a later announcement that leaves the property as it
-// was need not run the binding again. A second read under the same signal of
-// another property, or of another value, keeps nothing for that signal.
+// A read of a property also keeps the property and the value read beside it, so
+// that a later announcement that leaves the property as it was need not run the
+// binding again. A second read under the same signal of another property, or of
+// another value, keeps nothing for that signal.
 struct CaptureSet {
     struct Read {
         ZObject *sender;
@@ -436,7 +437,7 @@ struct CaptureSet {
         std::size_t m_capacity = 0;
     };
     ReadList reads;
-    std::size_t keptCount = 0;      // reads that keep a value
+    std::size_t keptCount = 0;  // reads that keep a value
 
     // `keepValues`: keep what properties gave (only runs caused by a change signal do:
     // a binding's first evaluation seldom hears the same value announced again).

@@ -651,20 +651,15 @@ Item {
 // does not either (its last run was caused by a change signal).
 TEST_F(ZmlBindings, RunsReadingOtherThanTheirLastKeepRecordsOfWhatTheyRead)
 {
+    std::string declared;  // i0 to i8, of widths 1 to 9
+    for (int i = 0; i < 9; ++i)
+        declared += "    Item { id: i" + std::to_string(i) + "; width: " + std::to_string(i + 1) + " }\n";
     ZObject *root = create(R"(
 import Test.Items
 Item {
     id: root
     property int mode: 0
-    Item { id: i0; width: 1 }
-    Item { id: i1; width: 2 }
-    Item { id: i2; width: 3 }
-    Item { id: i3; width: 4 }
-    Item { id: i4; width: 5 }
-    Item { id: i5; width: 6 }
-    Item { id: i6; width: 7 }
-    Item { id: i7; width: 8 }
-    Item { id: i8; width: 9 }
+)" + declared + R"(
     Item {
         id: t
         width: {
