@@ -265,8 +265,12 @@ struct AttachedSite {
 };
 
 struct PropertySite {
-    explicit PropertySite(const char *n, int attachedSlot = -1) : name(n), attached(n, attachedSlot) {}
+    explicit PropertySite(const char *n, int attachedSlot = -1)
+        : name(n), length(std::strlen(n)), attached(n, attachedSlot)
+    {
+    }
     const char *name;
+    std::size_t length;  // of the name, for the members of values
     AttachedSite attached;  // for a capital name that is no property
     const ZMetaObject *mo = nullptr;
     const void *table = nullptr;
@@ -286,14 +290,11 @@ struct PropertySite {
     // name as well.
     [[gnu::always_inline]] int indexIn(ZObject *o)
     {
+        const ZMetaObject *m = o->metaObject();
+        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed)))
+            return index;
         if (o == last.data()) {
             learn.hit();
-            return index;
-        }
-        const ZMetaObject *m = o->metaObject();
-        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed))) {
-            if (learn.take())
-                last = o;
             return index;
         }
         return indexInOther(o, m);
