@@ -541,6 +541,25 @@ public:
         return member(v, m, capital, lm, owner);
     }
 
+    // name.Type.member (`control.Verdant.foreground`): the member of what name.Type
+    // gives, as nameMember and member give it; an id's attached object is used as the
+    // object it is, with no value made of it.
+    ZVariant nameAttachedMember(NameSite &n, PropertySite &type, PropertySite &m, bool capital, Loc ln, Loc lt, Loc lm)
+    {
+        if (ZObject *o = keptId(n))
+            if (type.indexIn(o) < 0) {
+                ZObject *a = type.attached.of(ctx, o);
+                if (!a)
+                    return fail(lt, std::string("TypeError: ") + type.name + " has no attached properties");
+                return objectMember(a, m, capital, lm);
+            }
+        ZObject *base = nullptr;
+        ZVariant v = nameMember(n, type, true, ln, lt, &base);
+        if (failed)
+            return v;
+        return member(v, m, capital, lm, base);
+    }
+
     // The root of the component instance the binding belongs to.
     ZObject *root()
     {
