@@ -239,15 +239,21 @@ struct AttachedSite {
     ZPointer<ZObject> attached;
     OneObjectCache learn;
 
-    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
+    // A binding that keeps a memo finds its own carrier's object there; the
+    // one-object cache serves the runs without one.
+    [[gnu::always_inline]] ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
     {
-        // A binding that keeps a memo finds its own carrier's object there; the
-        // one-object cache serves the runs without one.
-        ZZmlRunMemo *memo = slot >= 0 ? ctx->memo() : nullptr;
-        if (memo) {
+        if (ZZmlRunMemo *memo = slot >= 0 ? ctx->memo() : nullptr)
             if (ZObject *a = memo->attachedOf(slot, c))
                 return a;
-        } else if (carrier.data() == c && c) {
+        return find(ctx, c);
+    }
+
+private:
+    ZObject *find(ZZmlCompiledContext *ctx, ZObject *c)
+    {
+        ZZmlRunMemo *memo = slot >= 0 ? ctx->memo() : nullptr;
+        if (!memo && carrier.data() == c && c) {
             if (ZObject *a = attached.data()) {
                 learn.hit();
                 return a;
@@ -732,20 +738,23 @@ private:
 
     // Whether the root object was created from its own document directly, found once
     // a run.
-    bool createdDirectly(ZObject *root)
+    [[gnu::always_inline]] bool createdDirectly(ZObject *root)
     {
-        if (m_direct < 0) {
-            // The binding's memo keeps the answer for its scope object, which is the root.
-            ZZmlRunMemo *memo = ctx->memo();
-            if (memo && memo->direct >= 0 && memo->scope == root)
-                m_direct = memo->direct;
-            else {
-                m_direct = m_root->createdDirectly(root) ? 1 : 0;
-                if (memo && memo->scope == root)
-                    memo->direct = m_direct;
-            }
-        }
+        if (m_direct < 0)
+            findDirect(root);
         return m_direct == 1;
+    }
+    void findDirect(ZObject *root)
+    {
+        // The binding's memo keeps the answer for its scope object, which is the root.
+        ZZmlRunMemo *memo = ctx->memo();
+        if (memo && memo->direct >= 0 && memo->scope == root) {
+            m_direct = memo->direct;
+            return;
+        }
+        m_direct = m_root->createdDirectly(root) ? 1 : 0;
+        if (memo && memo->scope == root)
+            memo->direct = m_direct;
     }
 
     ZVariant unsupportedReference(Loc l);
