@@ -294,13 +294,31 @@ struct PropertySite {
     // for is checked inline, by the meta-object and its shape alone when the index is
     // in a compiled-in table; one of a document's own properties is checked against its
     // name as well.
-    [[gnu::always_inline]] int indexIn(ZObject *o)
+    //
+    // `shapeFirst`: the run keeps a memo, so its binding has run again and again; the
+    // site then checks the meta-object before the object it keeps, and keeps no new
+    // object on a hit (a memo's bindings serve each their own object, so the object
+    // kept is rarely the one asked about). Either order gives the same index.
+    [[gnu::always_inline]] int indexIn(ZObject *o, bool shapeFirst = false)
     {
-        const ZMetaObject *m = o->metaObject();
-        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed)))
-            return index;
+        if (shapeFirst) {
+            const ZMetaObject *m = o->metaObject();
+            if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed)))
+                return index;
+            if (o == last.data()) {
+                learn.hit();
+                return index;
+            }
+            return indexInOther(o, m);
+        }
         if (o == last.data()) {
             learn.hit();
+            return index;
+        }
+        const ZMetaObject *m = o->metaObject();
+        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed))) {
+            if (learn.take())
+                last = o;
             return index;
         }
         return indexInOther(o, m);
@@ -553,7 +571,7 @@ public:
     ZVariant nameAttachedMember(NameSite &n, PropertySite &type, PropertySite &m, bool capital, Loc ln, Loc lt, Loc lm)
     {
         if (ZObject *o = keptId(n))
-            if (type.indexIn(o) < 0) {
+            if (type.indexIn(o, ctx->memo() != nullptr) < 0) {
                 ZObject *a = type.attached.of(ctx, o);
                 if (!a)
                     return fail(lt, std::string("TypeError: ") + type.name + " has no attached properties");
@@ -581,7 +599,7 @@ public:
     // is no property).
     [[gnu::always_inline]] ZVariant objectMember(ZObject *o, PropertySite &s, bool capital, Loc l)
     {
-        int i = s.indexIn(o);
+        int i = s.indexIn(o, ctx->memo() != nullptr);
         if (i >= 0)
             return s.read(ctx, o);
         if (capital) {
@@ -678,7 +696,7 @@ private:
                         return ZVariant();
                     }
                 if (ZObject *co = c->contextObject()) {
-                    int i = s.onContext.indexIn(co);
+                    int i = s.onContext.indexIn(co, ctx->memo() != nullptr);
                     if (i >= 0) {
                         if (owner)
                             *owner = co;
@@ -687,7 +705,7 @@ private:
                 }
             }
         }
-        int i = s.onScope.indexIn(sc);
+        int i = s.onScope.indexIn(sc, ctx->memo() != nullptr);
         if (i >= 0) {
             if (owner)
                 *owner = sc;
@@ -695,7 +713,7 @@ private:
         }
         ZObject *rt = m_root ? sc : m_context->rootObject();
         if (rt && rt != sc) {
-            int j = s.onRoot.indexIn(rt);
+            int j = s.onRoot.indexIn(rt, ctx->memo() != nullptr);
             if (j >= 0) {
                 if (owner)
                     *owner = rt;
