@@ -403,7 +403,7 @@ ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc 
     }
     {
         ZVariant out;
-        if (valueMember(base, name, out))
+        if (valueMember(base, std::string_view(name, s.length), out))
             return out;
     }
     // Any other value read from a property: a value type's member (a font's, an
@@ -411,7 +411,7 @@ ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc 
     // registered. Reading the property made it a dependency already; a member the
     // type does not have reads as undefined.
     if (owner)
-        return ZZmlInternal::valueTypeMember(base, name);
+        return ZZmlInternal::valueTypeMember(base, std::string_view(name, s.length));
     if (base.holds<ZFont>() || base.user())
         return fail(l, std::string("TypeError: the member '") + name +
                            "' of this value cannot be read by a compiled binding");

@@ -239,15 +239,21 @@ struct AttachedSite {
     ZPointer<ZObject> attached;
     OneObjectCache learn;
 
-    ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
+    // A binding that keeps a memo finds its own carrier's object there; the
+    // one-object cache serves the runs without one.
+    [[gnu::always_inline]] ZObject *of(ZZmlCompiledContext *ctx, ZObject *c)
     {
-        // A binding that keeps a memo finds its own carrier's object there; the
-        // one-object cache serves the runs without one.
-        ZZmlRunMemo *memo = slot >= 0 ? ctx->memo() : nullptr;
-        if (memo) {
+        if (ZZmlRunMemo *memo = slot >= 0 ? ctx->memo() : nullptr)
             if (ZObject *a = memo->attachedOf(slot, c))
                 return a;
-        } else if (carrier.data() == c && c) {
+        return find(ctx, c);
+    }
+
+private:
+    ZObject *find(ZZmlCompiledContext *ctx, ZObject *c)
+    {
+        ZZmlRunMemo *memo = slot >= 0 ? ctx->memo() : nullptr;
+        if (!memo && carrier.data() == c && c) {
             if (ZObject *a = attached.data()) {
                 learn.hit();
                 return a;
@@ -265,8 +271,12 @@ struct AttachedSite {
 };
 
 struct PropertySite {
-    explicit PropertySite(const char *n, int attachedSlot = -1) : name(n), attached(n, attachedSlot) {}
+    explicit PropertySite(const char *n, int attachedSlot = -1)
+        : name(n), length(std::strlen(n)), attached(n, attachedSlot)
+    {
+    }
     const char *name;
+    std::size_t length;  // of the name, for the members of values
     AttachedSite attached;  // for a capital name that is no property
     const ZMetaObject *mo = nullptr;
     const void *table = nullptr;
@@ -284,8 +294,23 @@ struct PropertySite {
     // for is checked inline, by the meta-object and its shape alone when the index is
     // in a compiled-in table; one of a document's own properties is checked against its
     // name as well.
-    [[gnu::always_inline]] int indexIn(ZObject *o)
+    //
+    // `shapeFirst`: the run keeps a memo, so its binding has run again and again; the
+    // site then checks the meta-object before the object it keeps, and keeps no new
+    // object on a hit (a memo's bindings serve each their own object, so the object
+    // kept is rarely the one asked about). Either order gives the same index.
+    [[gnu::always_inline]] int indexIn(ZObject *o, bool shapeFirst = false)
     {
+        if (shapeFirst) {
+            const ZMetaObject *m = o->metaObject();
+            if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed)))
+                return index;
+            if (o == last.data()) {
+                learn.hit();
+                return index;
+            }
+            return indexInOther(o, m);
+        }
         if (o == last.data()) {
             learn.hit();
             return index;
@@ -540,6 +565,25 @@ public:
         return member(v, m, capital, lm, owner);
     }
 
+    // name.Type.member (`control.Verdant.foreground`): the member of what name.Type
+    // gives, as nameMember and member give it; an id's attached object is used as the
+    // object it is, with no value made of it.
+    ZVariant nameAttachedMember(NameSite &n, PropertySite &type, PropertySite &m, bool capital, Loc ln, Loc lt, Loc lm)
+    {
+        if (ZObject *o = keptId(n))
+            if (type.indexIn(o, ctx->memo() != nullptr) < 0) {
+                ZObject *a = type.attached.of(ctx, o);
+                if (!a)
+                    return fail(lt, std::string("TypeError: ") + type.name + " has no attached properties");
+                return objectMember(a, m, capital, lm);
+            }
+        ZObject *base = nullptr;
+        ZVariant v = nameMember(n, type, true, ln, lt, &base);
+        if (failed)
+            return v;
+        return member(v, m, capital, lm, base);
+    }
+
     // The root of the component instance the binding belongs to.
     ZObject *root()
     {
@@ -555,7 +599,7 @@ public:
     // is no property).
     [[gnu::always_inline]] ZVariant objectMember(ZObject *o, PropertySite &s, bool capital, Loc l)
     {
-        int i = s.indexIn(o);
+        int i = s.indexIn(o, ctx->memo() != nullptr);
         if (i >= 0)
             return s.read(ctx, o);
         if (capital) {
@@ -652,7 +696,7 @@ private:
                         return ZVariant();
                     }
                 if (ZObject *co = c->contextObject()) {
-                    int i = s.onContext.indexIn(co);
+                    int i = s.onContext.indexIn(co, ctx->memo() != nullptr);
                     if (i >= 0) {
                         if (owner)
                             *owner = co;
@@ -661,7 +705,7 @@ private:
                 }
             }
         }
-        int i = s.onScope.indexIn(sc);
+        int i = s.onScope.indexIn(sc, ctx->memo() != nullptr);
         if (i >= 0) {
             if (owner)
                 *owner = sc;
@@ -669,7 +713,7 @@ private:
         }
         ZObject *rt = m_root ? sc : m_context->rootObject();
         if (rt && rt != sc) {
-            int j = s.onRoot.indexIn(rt);
+            int j = s.onRoot.indexIn(rt, ctx->memo() != nullptr);
             if (j >= 0) {
                 if (owner)
                     *owner = rt;
@@ -712,20 +756,23 @@ private:
 
     // Whether the root object was created from its own document directly, found once
     // a run.
-    bool createdDirectly(ZObject *root)
+    [[gnu::always_inline]] bool createdDirectly(ZObject *root)
     {
-        if (m_direct < 0) {
-            // The binding's memo keeps the answer for its scope object, which is the root.
-            ZZmlRunMemo *memo = ctx->memo();
-            if (memo && memo->direct >= 0 && memo->scope == root)
-                m_direct = memo->direct;
-            else {
-                m_direct = m_root->createdDirectly(root) ? 1 : 0;
-                if (memo && memo->scope == root)
-                    memo->direct = m_direct;
-            }
-        }
+        if (m_direct < 0)
+            findDirect(root);
         return m_direct == 1;
+    }
+    void findDirect(ZObject *root)
+    {
+        // The binding's memo keeps the answer for its scope object, which is the root.
+        ZZmlRunMemo *memo = ctx->memo();
+        if (memo && memo->direct >= 0 && memo->scope == root) {
+            m_direct = memo->direct;
+            return;
+        }
+        m_direct = m_root->createdDirectly(root) ? 1 : 0;
+        if (memo && memo->scope == root)
+            memo->direct = m_direct;
     }
 
     ZVariant unsupportedReference(Loc l);

@@ -458,6 +458,20 @@ Val Function::member(const Expr &e, bool asBase)
             return {Ty::Var, t};
         return {Ty::Var, t, owner};
     }
+    if (!asBase && b.kind == ExprKind::Member && isCapital(b.text) && !b.optional && !isQualifier(b.text)) {
+        const Expr &n = *b.args[0];
+        if (n.kind == ExprKind::Identifier && !n.optional && !isCapital(n.text) && n.text != "NaN" &&
+            n.text != "Infinity" && n.text != "console") {
+            // name.Type.member in one step: an attached object is used as the object it is.
+            std::string ns = site("NameSite", nameSite(n.text));
+            std::string ts =
+                site("PropertySite", "{" + cppString(b.text) + ", " + attachedSlot(n.text, b.text) + "}");
+            std::string s = site("PropertySite", "{" + cppString(name) + "}");
+            return {Ty::Var, result(Ty::Var, "f.nameAttachedMember(" + ns + ", " + ts + ", " + s + ", " +
+                                                 (capital ? "true" : "false") + ", " + locText(n.loc) + ", " +
+                                                 locText(b.loc) + ", " + locText(e.loc) + ")")};
+        }
+    }
     Val base = held(compile(b, true));
     std::string s = site("PropertySite", "{" + cppString(name) + "}");
     const std::string flags = capital ? "true" : "false";
