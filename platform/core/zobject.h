@@ -176,6 +176,11 @@ public:
     };
     ExtraData *extraData() const { return m_extra.get(); }
     void setExtraData(std::unique_ptr<ExtraData> data) { m_extra = std::move(data); }
+    // A few bits the owner of the extra data may set for its own use, kept in the
+    // object itself so that a test of one needs no look at the data (a write asks
+    // whether anything intercepts it on every property write).
+    bool hasExtraFlag(unsigned char flag) const { return (m_extraFlags & flag) != 0; }
+    void setExtraFlag(unsigned char flag) { m_extraFlags |= flag; }
 
 private:
     friend class ZDynamicMetaObject;
@@ -188,6 +193,7 @@ private:
     std::vector<ZObject *> m_children;
     std::string m_objectName;
     bool m_destroying = false;
+    unsigned char m_extraFlags = 0;
     std::shared_ptr<ZObjectGuardRecord> m_guard;
     std::unique_ptr<Connections> m_connections;
     const ZDynamicMetaObject *m_dynamic = nullptr;

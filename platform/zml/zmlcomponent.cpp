@@ -395,7 +395,7 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         }
         return writeProperty(object, index, std::string(), whole, where, useInterceptor, info);
     }
-    if (useInterceptor) {
+    if (useInterceptor && object->hasExtraFlag(ObjectData::kIntercepted)) {
         if (ObjectData *od = objectData(object); od && od->rare)
             for (const Interceptor &ic : od->rare->interceptors)
                 if (ic.property == index && ic.owner) {
@@ -1410,6 +1410,7 @@ private:
                                                                          entry->valueInterceptorCast);
             ic->setTarget(target);
             ensureObjectData(tgt.object, m_e.q)->ensureRare().interceptors.push_back({tgt.index, ic, child});
+            tgt.object->setExtraFlag(ObjectData::kIntercepted);
         } else if (entry && entry->valueSourceCast >= 0) {
             auto *vs = reinterpret_cast<ZZmlPropertyValueSource *>(reinterpret_cast<char *>(child) + entry->valueSourceCast);
             vs->setTarget(target);

@@ -297,6 +297,9 @@ struct Interceptor {
 
 struct ObjectData final : ZObject::ExtraData {
     static const char kKind;  // the address tells the engine's data from any other
+    // The object's extra flag set once an interceptor is installed on any of its
+    // properties: writes to other objects skip the look at their data.
+    static constexpr unsigned char kIntercepted = 1;
     ObjectData() : ZObject::ExtraData(&kKind) {}
     ZZmlEngine *engine = nullptr;
     std::shared_ptr<DocumentData> doc;      // the outermost document that declared it
