@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -256,7 +257,8 @@ bool propertyMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, in
 
 void ZMetaProperty::readInto(const ZObject *object, ZVariant &out) const
 {
-    out = ZVariant();
+    if (!out.isUndefined())
+        out = ZVariant();
     if (!m_d || !object || !isReadable())
         return;
     ZVariant *argv[1] = {&out};
@@ -540,6 +542,26 @@ bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant 
     return false;
 }
 
+namespace {
+// `out = read(object)`; into an undefined value (what reads are given) the value is
+// made where it goes, with no temporary to move and destroy.
+void readInPlace(ZVariant &out, ZVariant (*read)(const ZObject *), const ZObject *object)
+{
+    if (!out.isUndefined()) {
+        out = read(object);
+        return;
+    }
+    // An undefined value holds nothing: its storage is reused without a destructor,
+    // and made undefined again when the read throws.
+    try {
+        ::new (static_cast<void *>(&out)) ZVariant(read(object));
+    } catch (...) {
+        ::new (static_cast<void *>(&out)) ZVariant();
+        throw;
+    }
+}
+}  // namespace
+
 void zDefaultStaticMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int localIndex, ZVariant **argv)
 {
     switch (call) {
@@ -556,7 +578,7 @@ void zDefaultStaticMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall ca
     case ZMetaCall::ReadProperty: {
         const ZMetaPropertyData &p = mo->m_properties[localIndex];
         if (p.read && argv && argv[0])
-            *argv[0] = p.read(object);
+            readInPlace(*argv[0], p.read, object);
         return;
     }
     case ZMetaCall::WriteProperty: {
