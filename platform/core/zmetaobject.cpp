@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -688,18 +689,23 @@ bool ZDynamicMetaObject::writeValue(ZObject *object, int localProperty, const ZV
     if (!dyn || localProperty < 0 || localProperty >= static_cast<int>(dyn->m_props.size()))
         return false;
     const Property &p = dyn->m_props[localProperty];
-    ZVariant v = value;
-    if (p.typeId != ZMetaTypeId::ZVariant && !value.isUndefined()) {
+    // A value of the property's type is stored as it stands; another is converted.
+    std::optional<ZVariant> converted;
+    const ZVariant *v = &value;
+    if (p.typeId != ZMetaTypeId::ZVariant && !value.isUndefined() && value.typeId() != p.typeId) {
         bool ok = false;
         ZVariant c = value.convertedTo(p.typeId, &ok);
         if (!ok)
             return false;
-        v = c;
+        v = &converted.emplace(std::move(c));
     }
     ZVariant &slot = object->m_dynamicValues[localProperty];
-    if (slot.typeId() == v.typeId() && slot == v)
+    if (slot.typeId() == v->typeId() && slot == *v)
         return true;
-    slot = v;
+    if (converted)
+        slot = std::move(*converted);
+    else
+        slot = value;
     ZMetaObject::activate(object, dyn, dyn->notifySignalOfProperty(localProperty));
     return true;
 }

@@ -220,6 +220,13 @@ TEST(Object, DynamicPropertiesAreRealPropertiesWithSignals)
     EXPECT_FALSE(g.setProperty("hasIcon", ZVariant(true)));  // read-only from outside
     EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 0, ZVariant(true)));
     EXPECT_EQ(g.property("hasIcon"), ZVariant(true));
+    // A value of another type is stored converted; the same value again, converted
+    // or not, announces nothing.
+    EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 1, ZVariant(5)));
+    EXPECT_EQ(g.property("label"), ZVariant(ZString("5")));
+    EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 1, ZVariant(5)));
+    EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 1, ZVariant(ZString("5"))));
+    EXPECT_EQ(changes, 2);
 }
 
 // Property meta-calls go to the class that declares the property when the object is
