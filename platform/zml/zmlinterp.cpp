@@ -481,6 +481,10 @@ ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
             return ZString(toText(base));
         return callMethod(o, s, args, l);
     }
+    // A value's text, as toText() gives it, straight from the value (a colour's is
+    // its name, made below).
+    if (name == "toString" && !base.holds<ZColor>())
+        return base.toString();
     if (name != "toString" && (isString(base) || isUrl(base)) && !args.empty() && isRef(args[0]))
         return unsupportedReference(l);
     ZVariant out;
