@@ -31,7 +31,7 @@ void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &
     for (std::size_t i = 0; i < argc && i < parameterTypes.size(); ++i) {
         const int tid = parameterTypes[i];
         if (tid == -1) {
-            if (args[i].isNumber())
+            if (args[i].isNumber() && !args[i].holds<int>())
                 args[i] = args[i].toInt();
             continue;
         }
