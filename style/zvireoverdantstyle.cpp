@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace {
@@ -1283,9 +1284,22 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         static const ZVariant none;
         return argv && argv[i] ? *argv[i] : none;
     };
-    auto result = [argv](const ZVariant &v) {
-        if (argv && argv[0])
-            *argv[0] = v;
+    // A result goes to an undefined value mostly (what callers give): it is made
+    // there, with no temporary to move and destroy.
+    auto result = [argv](auto &&v) {
+        if (!argv || !argv[0])
+            return;
+        ZVariant &out = *argv[0];
+        if (!out.isUndefined()) {
+            out = ZVariant(std::forward<decltype(v)>(v));
+            return;
+        }
+        try {
+            ::new (static_cast<void *>(&out)) ZVariant(std::forward<decltype(v)>(v));
+        } catch (...) {
+            ::new (static_cast<void *>(&out)) ZVariant();
+            throw;
+        }
     };
 
     switch (call) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -256,7 +258,8 @@ bool propertyMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, in
 
 void ZMetaProperty::readInto(const ZObject *object, ZVariant &out) const
 {
-    out = ZVariant();
+    if (!out.isUndefined())
+        out = ZVariant();
     if (!m_d || !object || !isReadable())
         return;
     ZVariant *argv[1] = {&out};
@@ -540,6 +543,26 @@ bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant 
     return false;
 }
 
+namespace {
+// `out = read(object)`; into an undefined value (what reads are given) the value is
+// made where it goes, with no temporary to move and destroy.
+void readInPlace(ZVariant &out, ZVariant (*read)(const ZObject *), const ZObject *object)
+{
+    if (!out.isUndefined()) {
+        out = read(object);
+        return;
+    }
+    // An undefined value holds nothing: its storage is reused without a destructor,
+    // and made undefined again when the read throws.
+    try {
+        ::new (static_cast<void *>(&out)) ZVariant(read(object));
+    } catch (...) {
+        ::new (static_cast<void *>(&out)) ZVariant();
+        throw;
+    }
+}
+}  // namespace
+
 void zDefaultStaticMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int localIndex, ZVariant **argv)
 {
     switch (call) {
@@ -556,7 +579,7 @@ void zDefaultStaticMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall ca
     case ZMetaCall::ReadProperty: {
         const ZMetaPropertyData &p = mo->m_properties[localIndex];
         if (p.read && argv && argv[0])
-            *argv[0] = p.read(object);
+            readInPlace(*argv[0], p.read, object);
         return;
     }
     case ZMetaCall::WriteProperty: {
@@ -666,18 +689,23 @@ bool ZDynamicMetaObject::writeValue(ZObject *object, int localProperty, const ZV
     if (!dyn || localProperty < 0 || localProperty >= static_cast<int>(dyn->m_props.size()))
         return false;
     const Property &p = dyn->m_props[localProperty];
-    ZVariant v = value;
-    if (p.typeId != ZMetaTypeId::ZVariant && !value.isUndefined()) {
+    // A value of the property's type is stored as it stands; another is converted.
+    std::optional<ZVariant> converted;
+    const ZVariant *v = &value;
+    if (p.typeId != ZMetaTypeId::ZVariant && !value.isUndefined() && value.typeId() != p.typeId) {
         bool ok = false;
         ZVariant c = value.convertedTo(p.typeId, &ok);
         if (!ok)
             return false;
-        v = c;
+        v = &converted.emplace(std::move(c));
     }
     ZVariant &slot = object->m_dynamicValues[localProperty];
-    if (slot.typeId() == v.typeId() && slot == v)
+    if (slot.typeId() == v->typeId() && slot == *v)
         return true;
-    slot = v;
+    if (converted)
+        slot = std::move(*converted);
+    else
+        slot = value;
     ZMetaObject::activate(object, dyn, dyn->notifySignalOfProperty(localProperty));
     return true;
 }

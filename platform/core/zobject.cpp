@@ -196,18 +196,13 @@ struct ZObject::Connections {
         unsigned dead = 0;  // ended since the last compaction
     };
     // Only the signals that have been connected, by signal index: an object with a
-    // few connections does not pay for every signal its class has.
+    // few connections does not pay for every signal its class has. Lists are only
+    // ever added, which may move the others: an emission finds its list again when
+    // their number changed.
     std::vector<List> bySignal;
-    // Bumped whenever a list is added, which may move the others: an emission finds
-    // its list again only then.
-    unsigned layout = 0;
-    // Bit (signal % 64) of every signal with a list: most signals emitted have none,
-    // and are told by one test instead of a search.
-    std::uint64_t listed = 0;
     EmitFrame *frames = nullptr;  // the object's emissions running, innermost first
 
-    static std::uint64_t bit(int signal) { return std::uint64_t(1) << (unsigned(signal) % 64); }
-    bool mayHave(int signal) const { return (listed & bit(signal)) != 0; }
+    static std::uint32_t bit(int signal) { return std::uint32_t(1) << (unsigned(signal) % 32); }
 
     Connections() = default;
     Connections(const Connections &) = delete;
@@ -231,8 +226,6 @@ struct ZObject::Connections {
         if (!bySignal.empty() && bySignal.back().signal <= signal) {
             if (bySignal.back().signal == signal)
                 return bySignal.back();
-            ++layout;
-            listed |= bit(signal);
             bySignal.emplace_back().signal = signal;
             return bySignal.back();
         }
@@ -245,8 +238,6 @@ struct ZObject::Connections {
                 bySignal.reserve(4);
                 it = bySignal.begin();
             }
-            ++layout;
-            listed |= bit(signal);
             it = bySignal.insert(it, List{});
             it->signal = signal;
         }
@@ -287,6 +278,7 @@ struct ZObject::Connections {
         if (!sender->m_connections)
             sender->m_connections = std::make_unique<Connections>();
         List &list = sender->m_connections->obtain(signal);
+        sender->m_listedSignals |= bit(signal);
         record->sender = sender;
         record->signal = signal;
         record->slot = static_cast<unsigned>(list.nodes.size());
@@ -458,7 +450,7 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
         return;
     const int signal = mo->methodOffset() + localSignalIndex;
     auto *conns = sender->m_connections.get();
-    if (!conns->mayHave(signal))
+    if (!(sender->m_listedSignals & ZObject::Connections::bit(signal)))
         return;
     ZObject::Connections::List *list = conns->find(signal);
     if (!list || list->nodes.empty())
@@ -481,7 +473,7 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
     // A slot may connect to another signal of the sender, which can move the lists:
     // the list is looked up again after a slot that added one.
     const std::size_t count = list->nodes.size();
-    unsigned layout = conns->layout;
+    std::size_t lists = conns->bySignal.size();
     ++list->emitting;
     for (std::size_t i = 0; i < count; ++i) {
         // A record unlinked meanwhile is null; one moved is found at its new place.
@@ -492,8 +484,8 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
             continue;
         if (frame.senderGone)
             return;  // the sender is gone, and its lists with it
-        if (conns->layout != layout) {
-            layout = conns->layout;
+        if (conns->bySignal.size() != lists) {
+            lists = conns->bySignal.size();
             list = conns->find(signal);
         }
     }

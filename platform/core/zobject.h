@@ -7,6 +7,7 @@
 #include "zpointer.h"
 #include "zvariant.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,6 +195,9 @@ private:
     std::string m_objectName;
     bool m_destroying = false;
     unsigned char m_extraFlags = 0;
+    // Bit (signal % 32) of every signal with a list of connections: an emission of
+    // any other ends at one test (in the padding after the flags above).
+    std::uint32_t m_listedSignals = 0;
     std::shared_ptr<ZObjectGuardRecord> m_guard;
     std::unique_ptr<Connections> m_connections;
     const ZDynamicMetaObject *m_dynamic = nullptr;
@@ -222,7 +226,7 @@ inline ZObject *ZMetaObject::cast(ZObject *object) const
 
 inline void ZMetaObject::activate(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv)
 {
-    if (sender && sender->hasAnyConnections())
+    if (sender && (sender->m_listedSignals & (std::uint32_t(1) << (unsigned(mo->methodOffset() + localSignalIndex) % 32))))
         activateConnected(sender, mo, localSignalIndex, argv);
 }
 

@@ -31,7 +31,7 @@ void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &
     for (std::size_t i = 0; i < argc && i < parameterTypes.size(); ++i) {
         const int tid = parameterTypes[i];
         if (tid == -1) {
-            if (args[i].isNumber())
+            if (args[i].isNumber() && !args[i].holds<int>())
                 args[i] = args[i].toInt();
             continue;
         }
@@ -481,6 +481,10 @@ ZVariant Frame::callOn(const ZVariant &base, MethodSite &s, Args args, Loc l)
             return ZString(toText(base));
         return callMethod(o, s, args, l);
     }
+    // A value's text, as toText() gives it, straight from the value (a colour's is
+    // its name, made below).
+    if (name == "toString" && !base.holds<ZColor>())
+        return base.toString();
     if (name != "toString" && (isString(base) || isUrl(base)) && !args.empty() && isRef(args[0]))
         return unsupportedReference(l);
     ZVariant out;

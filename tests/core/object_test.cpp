@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -219,6 +220,13 @@ TEST(Object, DynamicPropertiesAreRealPropertiesWithSignals)
     EXPECT_FALSE(g.setProperty("hasIcon", ZVariant(true)));  // read-only from outside
     EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 0, ZVariant(true)));
     EXPECT_EQ(g.property("hasIcon"), ZVariant(true));
+    // A value of another type is stored converted; the same value again, converted
+    // or not, announces nothing.
+    EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 1, ZVariant(5)));
+    EXPECT_EQ(g.property("label"), ZVariant(ZString("5")));
+    EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 1, ZVariant(5)));
+    EXPECT_TRUE(ZDynamicMetaObject::writeValue(&g, 1, ZVariant(ZString("5"))));
+    EXPECT_EQ(changes, 2);
 }
 
 // Property meta-calls go to the class that declares the property when the object is
@@ -328,6 +336,55 @@ void Core::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
 
 // An object with a dynamic meta-object, read and written while its base's destructor
 // runs: its own class's part no longer serves, its dynamic and base parts still do.
+namespace {
+// A property whose read fails with an exception (one of the tables' plain accessors).
+class Faulty : public ZObject {
+    Z_OBJECT
+public:
+    bool fail = false;
+};
+const ZMetaPropertyData kFaultyProps[] = {
+    {"word", "ZString", ZPropertyFlags::ReadOnly, -1, 0, [](const ZObject *o) {
+         if (static_cast<const Faulty *>(o)->fail)
+             throw std::runtime_error("unreadable");
+         return ZVariant(ZString("a word long enough to be kept apart from the value itself"));
+     }},
+};
+}  // namespace
+const ZMetaObject Faulty::staticMetaObject = {
+    "Faulty", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0, nullptr, 0, kFaultyProps, 1,
+    &Faulty::zu_static_metacall,
+};
+Z_OBJECT_IMPL(Faulty, ZObject)
+void Faulty::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
+{
+    zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);
+}
+
+// A read into a value replaces whatever it held; a read that throws passes the
+// exception on and leaves an undefined value undefined, any other as it was.
+TEST(Object, PropertyReadsReplaceTheValueTheyAreGiven)
+{
+    Faulty f;
+    ZMetaProperty word = f.metaObject()->property(f.metaObject()->indexOfProperty("word"));
+    const ZString text("a word long enough to be kept apart from the value itself");
+    ZVariant out(ZString("an earlier value, long enough to be kept apart as well"));
+    word.readInto(&f, out);
+    EXPECT_EQ(out.toString(), text);
+    word.readInto(&f, out);
+    EXPECT_EQ(out.toString(), text);
+    f.fail = true;
+    EXPECT_THROW(word.readInto(&f, out), std::runtime_error);
+    EXPECT_TRUE(out.isUndefined());
+    ZVariant held(3);
+    ZVariant *argv[1] = {&held};
+    EXPECT_THROW(ZMetaObject::metacall(&f, ZMetaCall::ReadProperty, word.propertyIndex(), argv), std::runtime_error);
+    EXPECT_EQ(held.toInt(), 3);
+    f.fail = false;
+    EXPECT_TRUE(ZMetaObject::metacall(&f, ZMetaCall::ReadProperty, word.propertyIndex(), argv));
+    EXPECT_EQ(held.toString(), text);
+}
+
 TEST(Object, PropertyCallsDuringDestructionReachOnlyTheLivingParts)
 {
     ZDynamicMetaObject dyn(&Core::staticMetaObject, "Core_doc", {{"label", "string", ZMetaTypeId::ZString}});
