@@ -415,6 +415,23 @@ void snapshot(ZObject *o, const std::string &where, std::ostringstream &out)
         snapshot(o->children()[i], where + "/" + std::to_string(i), out);
 }
 
+// A tree's state, to compare a compiled tree with its interpreted twin.
+std::string treeState(Tree &t)
+{
+    std::ostringstream out;
+    snapshot(t.root, "root", out);
+    return out.str();
+}
+
+// Where an interpreted twin of a document says it is: a path of its own, which the
+// unit hook does not know (`tag` tells the tests apart; the caller removes the
+// directory).
+std::string twinPath(const std::string &tag, const char *file)
+{
+    return (std::filesystem::temp_directory_path() / ("aot-" + tag + "-" + std::to_string(::getpid())) / file)
+        .string();
+}
+
 TEST(AotDependencies, CompiledBindingsListenWhereInterpretedOnesDo)
 {
     if (hooksIgnored())
@@ -426,9 +443,7 @@ TEST(AotDependencies, CompiledBindingsListenWhereInterpretedOnesDo)
 
     Tree compiled, twin;
     compiled.root = compiled.engine->loadComponent(u.path)->create();
-    std::string copy = (std::filesystem::temp_directory_path() / ("aot-twin-" + std::to_string(::getpid())) /
-                        "Dependencies.zml")
-                           .string();
+    std::string copy = twinPath("twin", "Dependencies.zml");
     twin.root = twin.engine->loadComponentFromData(readFile(u.path), copy)->create();
     ASSERT_TRUE(compiled.root && twin.root);
     ASSERT_FALSE(u.slotOf.empty());
@@ -438,11 +453,7 @@ TEST(AotDependencies, CompiledBindingsListenWhereInterpretedOnesDo)
         EXPECT_EQ(std::count(created.begin(), created.end(), '\n'), 2) << created;
     }
 
-    auto state = [](Tree &t) {
-        std::ostringstream out;
-        snapshot(t.root, "root", out);
-        return out.str();
-    };
+    const auto state = treeState;
     auto both = [&](const std::function<void(Tree &)> &change) {
         change(compiled);
         std::string wc = messages.take();
@@ -512,19 +523,13 @@ TEST(AotDependencies, CompiledSitesTakingTurnsBetweenEnginesReadEachInstancesOwn
     registerEverything();
     Messages messages;
     const Unit &u = unit("Dependencies");
-    const std::string copy = (std::filesystem::temp_directory_path() /
-                              ("aot-turns-" + std::to_string(::getpid())) / "Dependencies.zml")
-                                 .string();
+    const std::string copy = twinPath("turns", "Dependencies.zml");
     auto make = [&](Tree &t, bool compiled) {
         t.root = compiled ? t.engine->loadComponent(u.path)->create()
                           : t.engine->loadComponentFromData(readFile(u.path), copy)->create();
         ASSERT_TRUE(t.root);
     };
-    auto state = [](Tree &t) {
-        std::ostringstream out;
-        snapshot(t.root, "root", out);
-        return out.str();
-    };
+    const auto state = treeState;
     // Each step goes to every compiled tree in turn, each followed by its interpreted
     // twin; each tree is then where its twin is, with the same warnings.
     using Change = std::function<void(Tree &)>;
@@ -581,19 +586,13 @@ TEST(AotDependencies, AnIdWhoseObjectIsGoneIsLookedUpAnewAtEachRun)
     registerEverything();
     Messages messages;
     const Unit &u = unit("Dependencies");
-    const std::string copy = (std::filesystem::temp_directory_path() /
-                              ("aot-gone-" + std::to_string(::getpid())) / "Dependencies.zml")
-                                 .string();
+    const std::string copy = twinPath("gone", "Dependencies.zml");
     Tree compiled, twin;
     compiled.root = compiled.engine->loadComponent(u.path)->create();
     twin.root = twin.engine->loadComponentFromData(readFile(u.path), copy)->create();
     ASSERT_TRUE(compiled.root && twin.root);
     messages.take();
-    auto state = [](Tree &t) {
-        std::ostringstream out;
-        snapshot(t.root, "root", out);
-        return out.str();
-    };
+    const auto state = treeState;
     auto both = [&](const std::function<void(Tree &)> &change) {
         change(compiled);
         const std::string wc = messages.take();
@@ -633,20 +632,27 @@ TEST(AotDependencies, AnIdWhoseObjectIsGoneIsLookedUpAnewAtEachRun)
 // created with one. The compiled documents and their interpreted twins (copies the
 // hook does not know) must see the same names.
 
-// An object a view hands in, with `row`, `width` and `label`.
-ZObject *contextObject(int row, double width, const char *label)
+// An object a view hands in, with `row`, `width` and `label`; given a `root` as well
+// (the name of the documents' id), it hides that id where it comes first.
+ZObject *contextObject(int row, double width, const char *label, ZObject *root = nullptr)
 {
     static const ZDynamicMetaObject meta(&ZObject::staticMetaObject, "AotEntry",
                                          {{"row", "int", ZMetaTypeId::Int}, {"width", "double", ZMetaTypeId::Double},
                                           {"label", "string", ZMetaTypeId::ZString}});
+    static const ZDynamicMetaObject withRoot(&ZObject::staticMetaObject, "AotEntryWithRoot",
+                                             {{"row", "int", ZMetaTypeId::Int},
+                                              {"width", "double", ZMetaTypeId::Double},
+                                              {"label", "string", ZMetaTypeId::ZString},
+                                              {"root", "var", ZMetaTypeId::ZVariant}});
     auto *o = new ZObject;
-    meta.install(o);
+    (root ? withRoot : meta).install(o);
     ZDynamicMetaObject::writeValue(o, 0, row);
     ZDynamicMetaObject::writeValue(o, 1, width);
     ZDynamicMetaObject::writeValue(o, 2, ZString(label));
+    if (root)
+        ZDynamicMetaObject::writeValue(o, 3, ZVariant(root));
     return o;
 }
-
 struct ContextScene {
     std::unique_ptr<ZZmlEngine> engine = std::make_unique<ZZmlEngine>();
     std::vector<std::unique_ptr<ZObject>> entries;
@@ -704,6 +710,34 @@ std::filesystem::path twinDocuments(const std::string &tag)
     return copies;
 }
 
+// The compiled context documents and their interpreted twins, each in a scene of its
+// own; the copies go with them.
+struct TwinScenes {
+    struct Copies {
+        std::filesystem::path dir;
+        ~Copies() { std::filesystem::remove_all(dir); }
+    } copies;
+    ContextScene compiled;
+    ContextScene twin;
+    explicit TwinScenes(const std::string &tag)
+        : copies{twinDocuments(tag)}, compiled(AOT_DOCUMENTS_DIR), twin(copies.dir.string())
+    {
+    }
+    bool complete() const
+    {
+        return compiled.direct && twin.direct && compiled.contexts.size() == 3 && twin.contexts.size() == 3;
+    }
+    // A change made to both scenes: the same messages, and the same state after it.
+    void both(Messages &messages, const std::function<void(ContextScene &)> &change)
+    {
+        change(compiled);
+        const std::string wc = messages.take();
+        change(twin);
+        EXPECT_EQ(wc, messages.take());
+        EXPECT_EQ(compiled.state(), twin.state());
+    }
+};
+
 TEST(AotContexts, NamesThroughContextObjectsAndContextsAsTheInterpreterSeesThem)
 {
     if (hooksIgnored())
@@ -755,25 +789,13 @@ TEST(AotContexts, AnotherContextObjectHidesAnOuterIdAtTheNextRun)
         GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
     registerEverything();
     Messages messages;
-    const auto copies = twinDocuments("hides");
-    static const ZDynamicMetaObject withRoot(&ZObject::staticMetaObject, "AotEntryWithRoot",
-                                             {{"row", "int", ZMetaTypeId::Int},
-                                              {"width", "double", ZMetaTypeId::Double},
-                                              {"label", "string", ZMetaTypeId::ZString},
-                                              {"root", "var", ZMetaTypeId::ZVariant}});
     {
-        ContextScene compiled(AOT_DOCUMENTS_DIR);
-        ContextScene twin(copies.string());
-        ASSERT_TRUE(compiled.direct && twin.direct && compiled.contexts.size() == 3 && twin.contexts.size() == 3);
-        for (ContextScene *s : {&compiled, &twin}) {
-            auto *o = new ZObject;
-            withRoot.install(o);
-            ZDynamicMetaObject::writeValue(o, 0, 4);
-            ZDynamicMetaObject::writeValue(o, 1, 40.0);
-            ZDynamicMetaObject::writeValue(o, 2, ZString("other"));
-            ZDynamicMetaObject::writeValue(o, 3, ZVariant(s->entry(2)));
-            s->entries.emplace_back(o);
-        }
+        TwinScenes scenes("hides");
+        ASSERT_TRUE(scenes.complete());
+        ContextScene &compiled = scenes.compiled;
+        ContextScene &twin = scenes.twin;
+        for (ContextScene *s : {&compiled, &twin})
+            s->entries.emplace_back(contextObject(4, 40.0, "other", s->entry(2)));
         auto cell = [](ContextScene &s) -> ZObject * {
             for (ZObject *c : s.direct->children())
                 if (c->metaObject()->indexOfProperty("a") >= 0)
@@ -792,7 +814,6 @@ TEST(AotContexts, AnotherContextObjectHidesAnOuterIdAtTheNextRun)
         EXPECT_EQ(zmlProperty(cell(compiled), "a").toDouble(), 4 * 2 + 300);
         EXPECT_EQ(compiled.state(), twin.state());
     }
-    std::filesystem::remove_all(copies);
 }
 
 // The same after the cell's bindings ran again and again (and keep what they found
@@ -803,37 +824,18 @@ TEST(AotContexts, AContextObjectHandedInAfterManyRunsHidesAnOuterId)
         GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
     registerEverything();
     Messages messages;
-    const auto copies = twinDocuments("hides-later");
-    static const ZDynamicMetaObject withRoot(&ZObject::staticMetaObject, "AotLaterEntryWithRoot",
-                                             {{"row", "int", ZMetaTypeId::Int},
-                                              {"width", "double", ZMetaTypeId::Double},
-                                              {"label", "string", ZMetaTypeId::ZString},
-                                              {"root", "var", ZMetaTypeId::ZVariant}});
     {
-        ContextScene compiled(AOT_DOCUMENTS_DIR);
-        ContextScene twin(copies.string());
-        ASSERT_TRUE(compiled.direct && twin.direct && compiled.contexts.size() == 3 && twin.contexts.size() == 3);
+        TwinScenes scenes("hides-later");
+        ASSERT_TRUE(scenes.complete());
         messages.take();
-        auto both = [&](const std::function<void(ContextScene &)> &change) {
-            change(compiled);
-            const std::string wc = messages.take();
-            change(twin);
-            EXPECT_EQ(wc, messages.take());
-            EXPECT_EQ(compiled.state(), twin.state());
-        };
+        auto both = [&](const std::function<void(ContextScene &)> &change) { scenes.both(messages, change); };
         for (int row : {3, 4, 5, 6})
             both([&](ContextScene &s) { ZDynamicMetaObject::writeValue(s.entry(1), 0, row); });
         for (double width : {60.0, 61.0, 62.0})
             both([&](ContextScene &s) { zmlSetProperty(s.direct, "width", width); });
         both([](ContextScene &s) {
-            auto *o = new ZObject;
-            withRoot.install(o);
-            ZDynamicMetaObject::writeValue(o, 0, 7);
-            ZDynamicMetaObject::writeValue(o, 1, 70.0);
-            ZDynamicMetaObject::writeValue(o, 2, ZString("later"));
-            ZDynamicMetaObject::writeValue(o, 3, ZVariant(s.entry(2)));
-            s.entries.emplace_back(o);
-            s.contexts[1]->setContextObject(o);
+            s.entries.emplace_back(contextObject(7, 70.0, "later", s.entry(2)));
+            s.contexts[1]->setContextObject(s.entries.back().get());
         });
         // The cell's nested object reads row, cellRoot, root and width: root is now
         // entry 2 (300 wide) and row 7.
@@ -841,7 +843,6 @@ TEST(AotContexts, AContextObjectHandedInAfterManyRunsHidesAnOuterId)
         both([](ContextScene &s) { ZDynamicMetaObject::writeValue(s.entry(2), 1, 310.0); });
         both([](ContextScene &s) { ZDynamicMetaObject::writeValue(s.entry(3), 0, 8); });
     }
-    std::filesystem::remove_all(copies);
 }
 
 // The compiled functions keep what they learnt about the roots they saw (which document
