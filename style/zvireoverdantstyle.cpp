@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <string>
 
 namespace {
@@ -1289,17 +1288,7 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
     auto result = [argv](auto &&v) {
         if (!argv || !argv[0])
             return;
-        ZVariant &out = *argv[0];
-        if (!out.isUndefined()) {
-            out = ZVariant(std::forward<decltype(v)>(v));
-            return;
-        }
-        try {
-            ::new (static_cast<void *>(&out)) ZVariant(std::forward<decltype(v)>(v));
-        } catch (...) {
-            ::new (static_cast<void *>(&out)) ZVariant();
-            throw;
-        }
+        argv[0]->assignMade([&] { return ZVariant(std::forward<decltype(v)>(v)); });
     };
 
     switch (call) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <mutex>
 #include <unordered_set>
@@ -543,26 +542,6 @@ bool ZMetaObject::metacall(ZObject *object, ZMetaCall call, int index, ZVariant 
     return false;
 }
 
-namespace {
-// `out = read(object)`; into an undefined value (what reads are given) the value is
-// made where it goes, with no temporary to move and destroy.
-void readInPlace(ZVariant &out, ZVariant (*read)(const ZObject *), const ZObject *object)
-{
-    if (!out.isUndefined()) {
-        out = read(object);
-        return;
-    }
-    // An undefined value holds nothing: its storage is reused without a destructor,
-    // and made undefined again when the read throws.
-    try {
-        ::new (static_cast<void *>(&out)) ZVariant(read(object));
-    } catch (...) {
-        ::new (static_cast<void *>(&out)) ZVariant();
-        throw;
-    }
-}
-}  // namespace
-
 void zDefaultStaticMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int localIndex, ZVariant **argv)
 {
     switch (call) {
@@ -579,7 +558,7 @@ void zDefaultStaticMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall ca
     case ZMetaCall::ReadProperty: {
         const ZMetaPropertyData &p = mo->m_properties[localIndex];
         if (p.read && argv && argv[0])
-            readInPlace(*argv[0], p.read, object);
+            argv[0]->assignMade([&] { return p.read(object); });
         return;
     }
     case ZMetaCall::WriteProperty: {

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -109,6 +110,25 @@ public:
 
     template <class T>
     bool holds() const { return std::holds_alternative<T>(m_v); }
+
+    // `*this = make()`. Into an undefined value (what reads and meta-call results
+    // mostly go to) the value is made in its place, with no temporary to move and
+    // destroy; it is undefined again when `make` throws.
+    template <class Make>
+    void assignMade(Make &&make)
+    {
+        if (!isUndefined()) {
+            *this = make();
+            return;
+        }
+        // An undefined value holds nothing: its storage is reused without a destructor.
+        try {
+            ::new (static_cast<void *>(this)) ZVariant(make());
+        } catch (...) {
+            ::new (static_cast<void *>(this)) ZVariant();
+            throw;
+        }
+    }
     template <class T>
     const T *get() const { return std::get_if<T>(&m_v); }
 

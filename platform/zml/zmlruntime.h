@@ -303,7 +303,7 @@ struct PropertySite {
     {
         if (shapeFirst) {
             const ZMetaObject *m = o->metaObject();
-            if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed)))
+            if (holdsFor(m))
                 return index;
             if (o == last.data()) {
                 learn.hit();
@@ -316,7 +316,7 @@ struct PropertySite {
             return index;
         }
         const ZMetaObject *m = o->metaObject();
-        if (sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed))) {
+        if (holdsFor(m)) {
             if (learn.take())
                 last = o;
             return index;
@@ -325,6 +325,12 @@ struct PropertySite {
     }
 
     int indexInOther(ZObject *o, const ZMetaObject *m);
+
+    // Whether the index found holds for an object of meta-object `m` with no look-up.
+    bool holdsFor(const ZMetaObject *m) const
+    {
+        return sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed));
+    }
 
     // The property's value, its dependency recorded by the context.
     ZVariant read(ZZmlCompiledContext *ctx, ZObject *o)

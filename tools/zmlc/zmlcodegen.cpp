@@ -24,6 +24,14 @@ using zml::Op;
 
 bool isCapital(const std::string &s) { return !s.empty() && s[0] >= 'A' && s[0] <= 'Z'; }
 
+// A bare name a member can be read of in one step: an id or a property, not a type,
+// a number or `console`.
+bool plainName(const Expr &e)
+{
+    return e.kind == ExprKind::Identifier && !e.optional && !isCapital(e.text) && e.text != "NaN" &&
+           e.text != "Infinity" && e.text != "console";
+}
+
 // C++ text of a byte string (octal escapes, so no escape runs into the next byte).
 std::string cppString(const std::string &s)
 {
@@ -444,8 +452,7 @@ Val Function::member(const Expr &e, bool asBase)
     }
     if (isQualifier(name))
         unsupported(e, "the qualifier " + name + " read on a value");
-    if (b.kind == ExprKind::Identifier && !b.optional && !isCapital(b.text) && b.text != "NaN" &&
-        b.text != "Infinity" && b.text != "console") {
+    if (plainName(b)) {
         // name.member in one step: an id found before is used as the object it is.
         std::string ns = site("NameSite", nameSite(b.text));
         std::string s = site("PropertySite", "{" + cppString(name) +
@@ -460,8 +467,7 @@ Val Function::member(const Expr &e, bool asBase)
     }
     if (!asBase && b.kind == ExprKind::Member && isCapital(b.text) && !b.optional && !isQualifier(b.text)) {
         const Expr &n = *b.args[0];
-        if (n.kind == ExprKind::Identifier && !n.optional && !isCapital(n.text) && n.text != "NaN" &&
-            n.text != "Infinity" && n.text != "console") {
+        if (plainName(n)) {
             // name.Type.member in one step: an attached object is used as the object it is.
             std::string ns = site("NameSite", nameSite(n.text));
             std::string ts =
