@@ -151,11 +151,11 @@ void Binding::keepReads(CaptureSet &captured)
 bool Binding::readUnchanged(const ZSignalRecord *record) const
 {
     const KeptReads *kp = keptReadsOf(this);
-    if (!kp || !deps || record < deps.get() || record >= deps.get() + depCount)
+    if (!kp || !deps || record < deps || record >= deps + depCount)
         return false;
     const KeptReads &k = *kp;
     // The records were made from the kept reads, in their order.
-    const std::size_t i = static_cast<std::size_t>(record - deps.get());
+    const std::size_t i = static_cast<std::size_t>(record - deps);
     if (k.reads.size() != depCount)
         return false;
     const CaptureSet::Read &r = k.reads[i];
@@ -172,7 +172,9 @@ void Binding::disconnectAll()
     forgetReads(this);
     for (unsigned i = 0; i < depCount; ++i)
         ZObject::unlink(&deps[i]);
-    deps.reset();
+    if (!inRoom())
+        delete[] deps;
+    deps = nullptr;
     depCount = 0;
 }
 
@@ -238,7 +240,21 @@ void Binding::setDependencies(CaptureSet &captured)
         if (i == depCount)
             return;
     }
-    std::unique_ptr<ZSignalRecord[]> next(reads.empty() ? nullptr : new ZSignalRecord[reads.size()]);
+    // The first records of a binding tell how many the later bindings of its
+    // declaration keep room for.
+    if (!deps && !reads.empty() && decl->records == 0 && reads.size() <= kMaxRoom)
+        decl->records = static_cast<unsigned char>(reads.size());
+    // New records go to the room after the binding when they fit and the old ones
+    // are elsewhere (both are in use while the links move).
+    ZSignalRecord *next = nullptr;
+    const bool toRoom = !reads.empty() && reads.size() <= roomFor && !inRoom();
+    if (toRoom) {
+        next = room();
+        for (std::size_t i = 0; i < reads.size(); ++i)
+            new (&next[i]) ZSignalRecord();
+    } else if (!reads.empty()) {
+        next = new ZSignalRecord[reads.size()];
+    }
     for (std::size_t i = 0; i < reads.size(); ++i) {
         next[i].notify = &notifyBinding;
         next[i].owner = this;
@@ -257,7 +273,9 @@ void Binding::setDependencies(CaptureSet &captured)
             ZObject::link(&next[i], reads[i].sender, reads[i].signal);
     for (unsigned i = 0; i < depCount; ++i)
         ZObject::unlink(&deps[i]);
-    deps = std::move(next);
+    if (!inRoom())
+        delete[] deps;
+    deps = next;
     depCount = static_cast<unsigned>(reads.size());
 }
 
@@ -528,10 +546,11 @@ bool resolvePath(ZObject *obj, DocumentData *doc, const std::vector<std::string>
 // Instantiation
 
 // The bindings one instantiation makes share a few heap blocks instead of taking one
-// each: a block is sized from the number the last instantiation of the same
-// declaration made, and is freed when the last binding in it ends (a binding that
-// outlives the others keeps its block). Each slot starts with its block, so that a
-// binding can give its slot back without knowing where it was made.
+// each: the first block is sized from the bytes the last instantiation of the same
+// declaration used, and a block is freed when the last binding in it ends (a binding
+// that outlives the others keeps its block). Each slot starts with its block, so that
+// a binding can give its slot back without knowing where it was made. A slot may be
+// asked for with room behind what it holds (a binding's dependency records).
 class BindingBlocks {
 public:
     BindingBlocks() = default;
@@ -544,34 +563,52 @@ public:
     BindingBlocks &operator=(const BindingBlocks &) = delete;
 
     std::size_t made() const { return m_made; }
-    // The number of bindings the first block is made for.
-    void expect(std::size_t n)
+    std::size_t bytesMade() const { return m_bytes; }
+    // The number of bindings and the bytes the first block is made for.
+    void expect(std::size_t n, std::size_t bytes)
     {
-        if (!m_block)
+        if (!m_block) {
             m_next = n;
+            m_nextBytes = bytes;
+        }
     }
-    // Slots are aligned for pointers: a binding and its control block need no more.
+    // Slots are aligned for pointers: a binding, its control block and its records
+    // need no more.
     static constexpr std::size_t kAlign = alignof(void *);
+
+    // The next allocation's slot has `bytes` more behind what it is asked for, which
+    // room() then gives.
+    void addRoom(std::size_t bytes) { m_room = roundUp(bytes); }
+    // The room of the last allocation, and its end.
+    unsigned char *room() const { return m_lastRoom; }
+    unsigned char *roomEnd() const { return m_lastEnd; }
 
     void *allocate(std::size_t bytes)
     {
-        const std::size_t slot = kSlotHeader + roundUp(bytes);
+        const std::size_t slot = kSlotHeader + roundUp(bytes) + m_room;
         if (!m_block || m_block->capacity - m_block->used < slot) {
             // The first block holds what the last instantiation made; past it (or with
             // nothing to go by) blocks grow with the number made, so that an
             // instantiation leaves at most about half a block unused.
-            const std::size_t count = std::clamp<std::size_t>(m_next ? m_next : m_made, 1, 64);
+            std::size_t size = m_nextBytes;
+            if (size < slot)
+                size = std::clamp<std::size_t>(m_next ? m_next : m_made, 1, 64) * slot;
             m_next = 0;
+            m_nextBytes = 0;
             if (m_block)
                 unref(m_block);
-            void *raw = ::operator new(kHeader + count * slot);
-            m_block = new (raw) Block{1, kHeader, kHeader + count * slot};
+            void *raw = ::operator new(kHeader + size);
+            m_block = new (raw) Block{1, kHeader, kHeader + size};
         }
         auto *at = reinterpret_cast<unsigned char *>(m_block) + m_block->used;
         m_block->used += slot;
         m_block->refs.fetch_add(1, std::memory_order_relaxed);
         *reinterpret_cast<Block **>(at) = m_block;
         ++m_made;
+        m_bytes += slot;
+        m_lastRoom = m_room ? at + kSlotHeader + roundUp(bytes) : nullptr;
+        m_lastEnd = at + slot;
+        m_room = 0;
         return at + kSlotHeader;
     }
     static void deallocate(void *p)
@@ -600,25 +637,35 @@ private:
 
     Block *m_block = nullptr;
     std::size_t m_next = 0;
+    std::size_t m_nextBytes = 0;
     std::size_t m_made = 0;
+    std::size_t m_bytes = 0;
+    std::size_t m_room = 0;
+    unsigned char *m_lastRoom = nullptr;
+    unsigned char *m_lastEnd = nullptr;
 };
 
+// The blocks a binding made on this thread now goes to (set by makeBinding).
+static thread_local BindingBlocks *currentBindingBlocks = nullptr;
+
 // Hands the shared pointer of a binding (its control block and the binding in one
-// piece) a slot of the instantiation's blocks. Only allocation reads `blocks`: a slot
-// is given back through its own header, after the instantiation is gone.
+// piece) a slot of the instantiation's blocks. It carries no state, so the control
+// block keeps no copy of it: allocation takes the blocks made current on this thread
+// around it; a slot is given back through its own header, after the instantiation is
+// gone.
 template <class T>
 struct BindingAllocator {
     using value_type = T;
-    BindingBlocks *blocks;
-    explicit BindingAllocator(BindingBlocks *b) : blocks(b) {}
+    BindingAllocator() = default;
     template <class U>
-    BindingAllocator(const BindingAllocator<U> &other) : blocks(other.blocks)
+    BindingAllocator(const BindingAllocator<U> &)
     {
     }
     T *allocate(std::size_t n)
     {
         static_assert(alignof(T) <= BindingBlocks::kAlign);
-        if (n != 1)
+        BindingBlocks *blocks = currentBindingBlocks;
+        if (n != 1 || !blocks)
             return static_cast<T *>(::operator new(n * sizeof(T)));
         return static_cast<T *>(blocks->allocate(sizeof(T)));
     }
@@ -630,11 +677,35 @@ struct BindingAllocator {
             BindingBlocks::deallocate(p);
     }
     template <class U>
-    bool operator==(const BindingAllocator<U> &other) const
+    bool operator==(const BindingAllocator<U> &) const
     {
-        return blocks == other.blocks;
+        return true;
     }
 };
+
+// A binding made in a slot of `blocks`, with room behind it for the records its
+// declaration's first binding made.
+static std::shared_ptr<Binding> makeBinding(BindingBlocks &blocks, BindingDecl *decl)
+{
+    const std::size_t records = decl->records;
+    blocks.addRoom(records * sizeof(ZSignalRecord));
+    struct Current {
+        explicit Current(BindingBlocks *b) { currentBindingBlocks = b; }
+        ~Current() { currentBindingBlocks = nullptr; }
+    };
+    std::shared_ptr<Binding> b;
+    {
+        Current current(&blocks);
+        b = std::allocate_shared<Binding>(BindingAllocator<Binding>());
+    }
+    b->decl = decl;
+    // The room is the binding's only when it starts right at the binding's end and
+    // holds the records within the slot.
+    if (records && blocks.room() == reinterpret_cast<unsigned char *>(b->room()) &&
+        blocks.room() + records * sizeof(ZSignalRecord) <= blocks.roomEnd())
+        b->roomFor = static_cast<unsigned char>(records);
+    return b;
+}
 
 struct Layer {
     std::shared_ptr<DocumentData> doc;
@@ -668,7 +739,7 @@ public:
         Layer outer{doc, def, ctx};
         auto known = doc->declarations.find(def);
         if (known != doc->declarations.end()) {
-            m_bindingBlocks.expect(known->second->bindingsMade);
+            m_bindingBlocks.expect(known->second->bindingsMade, known->second->bindingBytes);
             m_pending.reserve(known->second->bindingsMade);
             m_status.reserve(known->second->statusMade);
         }
@@ -680,6 +751,7 @@ public:
             known = doc->declarations.find(def);
         if (known != doc->declarations.end()) {
             known->second->bindingsMade = m_bindingBlocks.made();
+            known->second->bindingBytes = m_bindingBlocks.bytesMade();
             known->second->statusMade = m_status.size();
         }
         ctx->setRootObject(root);
@@ -1355,10 +1427,11 @@ private:
                               site && site->index >= 0 ? &site->info : nullptr);
                 return;
             }
-            auto b = std::allocate_shared<Binding>(BindingAllocator<Binding>(&m_bindingBlocks));
+            auto b = makeBinding(m_bindingBlocks, bindingDecl(*l.doc, &s, compiled != doc->compiled.end() ? compiled->second
+                                                                                                     : nullptr,
+                                                              tgt.member));
             b->target = tgt.object;
             b->property = tgt.index;
-            b->decl = bindingDecl(*l.doc, &s, compiled != doc->compiled.end() ? compiled->second : nullptr, tgt.member);
             b->doc = l.doc;
             b->context = l.ctx;
             b->setScope(obj);

@@ -236,6 +236,7 @@ struct Declaration {
     std::vector<std::pair<std::string, int>> initialIndexes;
     // The bindings the last instantiation of it made, which the next one makes room for.
     std::size_t bindingsMade = 0;
+    std::size_t bindingBytes = 0;  // and the bytes they took
     std::size_t statusMade = 0;  // and the objects with parser status
     // The bindings its last instance held after its members were applied.
     std::size_t bindingsKept = 0;
@@ -590,6 +591,9 @@ struct BindingDecl {
     std::string valueMember;  // for value-type groups ("color" of icon.color)
     PropertyInfo info;
     std::unique_ptr<BindingDecl> next;  // the same script given to another member
+    // The records the first run of a binding of it made, when a few: bindings made
+    // for it later keep as many beside them (0: none kept so).
+    unsigned char records = 0;
 };
 
 struct Binding : std::enable_shared_from_this<Binding> {
@@ -608,9 +612,30 @@ struct Binding : std::enable_shared_from_this<Binding> {
     // (the binding ends with its target); another one (the carrier of a group or an
     // attached object, a script value's scope) is kept guarded.
     std::unique_ptr<ZPointer<ZObject>> otherScope;
-    std::unique_ptr<ZSignalRecord[]> deps;  // one record per dependency, linked to its sender
+    // One record per dependency, linked to its sender: in the room kept right after
+    // the binding when they fit there (no block of their own, and on the lines the
+    // binding's run touches anyway), otherwise in a block of their own.
+    ZSignalRecord *deps = nullptr;
     std::unique_ptr<ZZmlRunMemo> memo;  // made when a compiled binding runs again a second time
+    unsigned char roomFor = 0;  // the records the room after the binding holds (set by its maker)
 
+    // Most bindings read as many values as the first binding of their declaration did.
+    static constexpr unsigned kMaxRoom = 8;
+    // The room starts right at the binding's end (its maker allocates the binding with
+    // the room's bytes behind it); meaningful only where roomFor is set.
+    ZSignalRecord *room()
+    {
+        return reinterpret_cast<ZSignalRecord *>(reinterpret_cast<unsigned char *>(this) + sizeof(Binding));
+    }
+    bool inRoom() const
+    {
+        return roomFor && deps == reinterpret_cast<const ZSignalRecord *>(
+                                      reinterpret_cast<const unsigned char *>(this) + sizeof(Binding));
+    }
+
+    Binding() = default;
+    Binding(const Binding &) = delete;
+    Binding &operator=(const Binding &) = delete;
     ~Binding();
     const std::string &valueMember() const { return decl->valueMember; }
     ZObject *scope() const { return otherScope ? otherScope->data() : target; }

@@ -648,13 +648,17 @@ Item {
 // whether it read what its last run read, a part of it, more, the same in another
 // order, some of it again, or other things. A change of what it read runs it; a
 // change of anything else does not; an announcement of what it read, unchanged,
-// does not either (its last run was caused by a change signal).
+// does not either (its last run was caused by a change signal). The same for a
+// second instance of the document, whose binding keeps its records beside it while
+// they are as many as the first instance's first run made, and elsewhere when not.
 TEST_F(ZmlBindings, RunsReadingOtherThanTheirLastKeepRecordsOfWhatTheyRead)
 {
     std::string declared;  // i0 to i8, of widths 1 to 9
     for (int i = 0; i < 9; ++i)
         declared += "    Item { id: i" + std::to_string(i) + "; width: " + std::to_string(i + 1) + " }\n";
-    ZObject *root = create(R"(
+    for (int instance = 0; instance < 2; ++instance) {
+        SCOPED_TRACE("instance " + std::to_string(instance));
+        ZObject *root = create(R"(
 import Test.Items
 Item {
     id: root
@@ -677,54 +681,55 @@ Item {
     }
 }
 )");
-    ASSERT_TRUE(root) << allWarnings();
-    const auto runs = [this] {
-        return static_cast<int>(std::count_if(warnings.begin(), warnings.end(), [](const std::string &w) {
-            return w.find("run: t") != std::string::npos;
-        }));
-    };
-    ZObject *t = id(root, "t");
-    std::vector<TItem *> items;
-    for (int i = 0; i < 9; ++i)
-        items.push_back(static_cast<TItem *>(id(root, "i" + std::to_string(i))));
-    // {mode; how many times each item is read}
-    struct Case {
-        int mode;
-        std::vector<int> reads;
-    };
-    const Case cases[] = {
-        {1, {1}},                            // fewer than the last run
-        {2, {1, 1, 1}},                      // more
-        {3, {1, 1}},                         // the same in another order
-        {0, {1, 1}},                         // and back
-        {4, {3, 1}},                         // one read again after following the records
-        {5, {0, 0, 1}},                      // other reads only
-        {6, {1, 2, 1, 1, 1, 1, 1, 1, 2}},    // many, some again past the first few
-        {4, {3, 1}},
-    };
-    for (const Case &k : cases) {
-        SCOPED_TRACE("mode " + std::to_string(k.mode));
-        const auto expected = [&] {
-            double sum = 0;
-            for (std::size_t i = 0; i < k.reads.size(); ++i)
-                sum += k.reads[i] * num(items[i]->property("width"));
-            return sum;
+        ASSERT_TRUE(root) << allWarnings();
+        const auto runs = [this] {
+            return static_cast<int>(std::count_if(warnings.begin(), warnings.end(), [](const std::string &w) {
+                return w.find("run: t") != std::string::npos;
+            }));
         };
-        int before = runs();
-        zmlSetProperty(root, "mode", k.mode);
-        EXPECT_EQ(runs(), before + 1);
-        EXPECT_EQ(num(t->property("width")), expected());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const bool read = i < k.reads.size() && k.reads[i] > 0;
-            SCOPED_TRACE("i" + std::to_string(i));
-            before = runs();
-            zmlSetProperty(items[i], "width", num(items[i]->property("width")) + 1);
-            EXPECT_EQ(runs(), before + (read ? 1 : 0));
+        ZObject *t = id(root, "t");
+        std::vector<TItem *> items;
+        for (int i = 0; i < 9; ++i)
+            items.push_back(static_cast<TItem *>(id(root, "i" + std::to_string(i))));
+        // {mode; how many times each item is read}
+        struct Case {
+            int mode;
+            std::vector<int> reads;
+        };
+        const Case cases[] = {
+            {1, {1}},                            // fewer than the last run
+            {2, {1, 1, 1}},                      // more
+            {3, {1, 1}},                         // the same in another order
+            {0, {1, 1}},                         // and back
+            {4, {3, 1}},                         // one read again after following the records
+            {5, {0, 0, 1}},                      // other reads only
+            {6, {1, 2, 1, 1, 1, 1, 1, 1, 2}},    // many, some again past the first few
+            {4, {3, 1}},
+        };
+        for (const Case &k : cases) {
+            SCOPED_TRACE("mode " + std::to_string(k.mode));
+            const auto expected = [&] {
+                double sum = 0;
+                for (std::size_t i = 0; i < k.reads.size(); ++i)
+                    sum += k.reads[i] * num(items[i]->property("width"));
+                return sum;
+            };
+            int before = runs();
+            zmlSetProperty(root, "mode", k.mode);
+            EXPECT_EQ(runs(), before + 1);
             EXPECT_EQ(num(t->property("width")), expected());
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const bool read = i < k.reads.size() && k.reads[i] > 0;
+                SCOPED_TRACE("i" + std::to_string(i));
+                before = runs();
+                zmlSetProperty(items[i], "width", num(items[i]->property("width")) + 1);
+                EXPECT_EQ(runs(), before + (read ? 1 : 0));
+                EXPECT_EQ(num(t->property("width")), expected());
+            }
+            before = runs();
+            for (TItem *item : items)
+                ZMetaObject::activate(item, &TItem::staticMetaObject, TItem::Width);
+            EXPECT_EQ(runs(), before);
         }
-        before = runs();
-        for (TItem *item : items)
-            ZMetaObject::activate(item, &TItem::staticMetaObject, TItem::Width);
-        EXPECT_EQ(runs(), before);
     }
 }
