@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -279,14 +280,8 @@ void Binding::setDependencies(CaptureSet &captured)
     depCount = static_cast<unsigned>(reads.size());
 }
 
-void Binding::update(bool fromSignal)
-{
-    if (removed || !target || !doc->engine)
-        return;
-    // Kept alive while it runs: the run may remove it.
-    std::shared_ptr<Binding> self = shared_from_this();
-    run(fromSignal);
-}
+// Ends a binding whose last holder let go while it ran (defined with its allocator).
+static void endLetGoBinding(Binding *b);
 
 void Binding::run(bool fromSignal)
 {
@@ -342,6 +337,8 @@ void Binding::run(bool fromSignal)
     else if (!ok)
         warnAt(std::string(), error.empty() ? locationText(doc.get(), d.script->loc) + ": binding failed" : error);
     updating = false;
+    if (ending)
+        endLetGoBinding(this);
 }
 
 bool removeBinding(ZObject *object, int property, const std::string &member)
@@ -606,6 +603,7 @@ public:
         *reinterpret_cast<Block **>(at) = m_block;
         ++m_made;
         m_bytes += slot;
+        m_lastSlot = at + kSlotHeader;
         m_lastRoom = m_room ? at + kSlotHeader + roundUp(bytes) : nullptr;
         m_lastEnd = at + slot;
         m_room = 0;
@@ -615,6 +613,14 @@ public:
     {
         unref(*reinterpret_cast<Block **>(static_cast<unsigned char *>(p) - kSlotHeader));
     }
+    // Keeps the block of the slot at `p` until one more deallocate.
+    static void retain(void *p)
+    {
+        (*reinterpret_cast<Block **>(static_cast<unsigned char *>(p) - kSlotHeader))
+            ->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    // The slot the last allocation gave.
+    unsigned char *lastSlot() const { return m_lastEnd ? m_lastSlot : nullptr; }
 
 private:
     struct Block {
@@ -641,6 +647,7 @@ private:
     std::size_t m_made = 0;
     std::size_t m_bytes = 0;
     std::size_t m_room = 0;
+    unsigned char *m_lastSlot = nullptr;
     unsigned char *m_lastRoom = nullptr;
     unsigned char *m_lastEnd = nullptr;
 };
@@ -652,7 +659,8 @@ static thread_local BindingBlocks *currentBindingBlocks = nullptr;
 // piece) a slot of the instantiation's blocks. It carries no state, so the control
 // block keeps no copy of it: allocation takes the blocks made current on this thread
 // around it; a slot is given back through its own header, after the instantiation is
-// gone.
+// gone. A binding let go of while it runs is not destroyed then: it keeps its slot and
+// ends when its run returns, so that a run needs no hold of its own on the binding.
 template <class T>
 struct BindingAllocator {
     using value_type = T;
@@ -664,10 +672,21 @@ struct BindingAllocator {
     T *allocate(std::size_t n)
     {
         static_assert(alignof(T) <= BindingBlocks::kAlign);
-        BindingBlocks *blocks = currentBindingBlocks;
-        if (n != 1 || !blocks)
+        if (n != 1)
             return static_cast<T *>(::operator new(n * sizeof(T)));
-        return static_cast<T *>(blocks->allocate(sizeof(T)));
+        return static_cast<T *>(currentBindingBlocks->allocate(sizeof(T)));
+    }
+    template <class U>
+    void destroy(U *p)
+    {
+        if constexpr (std::is_same_v<U, Binding>) {
+            if (p->updating) {
+                p->ending = true;
+                BindingBlocks::retain(reinterpret_cast<unsigned char *>(p) - p->slotOffset);
+                return;
+            }
+        }
+        p->~U();
     }
     void deallocate(T *p, std::size_t n)
     {
@@ -699,12 +718,20 @@ static std::shared_ptr<Binding> makeBinding(BindingBlocks &blocks, BindingDecl *
         b = std::allocate_shared<Binding>(BindingAllocator<Binding>());
     }
     b->decl = decl;
+    b->slotOffset = static_cast<unsigned char>(reinterpret_cast<unsigned char *>(b.get()) - blocks.lastSlot());
     // The room is the binding's only when it starts right at the binding's end and
     // holds the records within the slot.
     if (records && blocks.room() == reinterpret_cast<unsigned char *>(b->room()) &&
         blocks.room() + records * sizeof(ZSignalRecord) <= blocks.roomEnd())
         b->roomFor = static_cast<unsigned char>(records);
     return b;
+}
+
+static void endLetGoBinding(Binding *b)
+{
+    unsigned char *slot = reinterpret_cast<unsigned char *>(b) - b->slotOffset;
+    b->~Binding();
+    BindingBlocks::deallocate(slot);
 }
 
 struct Layer {
@@ -1861,10 +1888,10 @@ bool ZZmlScriptValue::bindTo(ZObject *target, int property) const
     if (!m_script || !m_doc || !m_doc->engine || !target || property < 0 ||
         property >= target->metaObject()->propertyCount())
         return false;
-    auto b = std::make_shared<Binding>();
+    BindingBlocks blocks;
+    auto b = makeBinding(blocks, bindingDecl(*m_doc, static_cast<const zml::Script *>(m_script), nullptr, std::string()));
     b->target = target;
     b->property = property;
-    b->decl = bindingDecl(*m_doc, static_cast<const zml::Script *>(m_script), nullptr, std::string());
     b->doc = m_doc;
     b->context = m_context;
     b->setScope(m_scope.data());

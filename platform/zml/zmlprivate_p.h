@@ -596,7 +596,10 @@ struct BindingDecl {
     unsigned char records = 0;
 };
 
-struct Binding : std::enable_shared_from_this<Binding> {
+// Bindings are held by shared pointers (the object they write, a taken binding's
+// handle, an instantiation that is making them); a binding whose last holder lets go
+// while it runs ends when its run does (its maker's allocator defers it).
+struct Binding {
     ZObject *target = nullptr;
     int property = -1;  // absolute index on the target
     // Packed beside the index: there are many bindings.
@@ -618,6 +621,10 @@ struct Binding : std::enable_shared_from_this<Binding> {
     ZSignalRecord *deps = nullptr;
     std::unique_ptr<ZZmlRunMemo> memo;  // made when a compiled binding runs again a second time
     unsigned char roomFor = 0;  // the records the room after the binding holds (set by its maker)
+    // Where the binding is in the storage its maker allocated (its slot starts so many
+    // bytes before it), and whether its last holder let go while it ran.
+    unsigned char slotOffset = 0;
+    bool ending = false;
 
     // Most bindings read as many values as the first binding of their declaration did.
     static constexpr unsigned kMaxRoom = 8;
@@ -647,9 +654,9 @@ struct Binding : std::enable_shared_from_this<Binding> {
         else
             otherScope = std::make_unique<ZPointer<ZObject>>(object);
     }
-    // Runs the binding again (its dependency records call this, `fromSignal`).
-    void update(bool fromSignal = false);
-    // The same, for callers that hold the binding themselves.
+    // Runs the binding again (its dependency records call this, `fromSignal`). A
+    // binding its run lets go of ends when the run returns.
+    void update(bool fromSignal = false) { run(fromSignal); }
     void run(bool fromSignal = false);
     void disconnectAll();
     void setDependencies(CaptureSet &captured);

@@ -733,3 +733,50 @@ Item {
         }
     }
 }
+
+// A binding whose own run lets go of it (what its write announces takes the binding
+// off and drops it, or destroys the object it writes) ends when the run returns: the
+// run finishes, the binding's records are gone and nothing runs it again. A second
+// binding reading the same value runs on as ever.
+TEST_F(ZmlBindings, ABindingLetGoOfDuringItsOwnRunEndsWhenTheRunReturns)
+{
+    enum Action { TakeAndDrop, DestroyTarget };
+    for (Action action : {TakeAndDrop, DestroyTarget}) {
+        SCOPED_TRACE(action == TakeAndDrop ? "taken and dropped" : "target destroyed");
+        ZObject *root = create(R"(
+import Test.Items
+Item {
+    Item { id: a; width: 1 }
+    Item { id: t; width: a.width * 2 }
+    Item { id: other; width: a.width + 1 }
+}
+)");
+        ASSERT_TRUE(root) << allWarnings();
+        ZObject *a = id(root, "a");
+        ZObject *other = id(root, "other");
+        ZPointer<ZObject> t = id(root, "t");
+        const int widthChanged = a->metaObject()->indexOfSignal("widthChanged");
+        const int widthIndex = t->metaObject()->indexOfProperty("width");
+        ASSERT_EQ(a->receivers(widthChanged), 2);
+        int heard = 0;
+        ZObject::connect(t.data(), widthChanged, nullptr, [&](ZVariant **) {
+            ++heard;
+            if (action == TakeAndDrop)
+                EXPECT_TRUE(zmlTakeBinding(t.data(), widthIndex).isValid());
+            else
+                delete t.data();
+        });
+        zmlSetProperty(a, "width", 5);
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(t.isNull(), action == DestroyTarget);
+        if (t) {
+            EXPECT_EQ(num(t->property("width")), 10);
+        }
+        EXPECT_EQ(a->receivers(widthChanged), 1);
+        EXPECT_EQ(num(other->property("width")), 6);
+        zmlSetProperty(a, "width", 7);
+        EXPECT_EQ(heard, 1) << "the binding does not run again";
+        EXPECT_EQ(num(other->property("width")), 8);
+        EXPECT_TRUE(warnings.empty()) << allWarnings();
+    }
+}
