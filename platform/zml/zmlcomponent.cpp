@@ -129,6 +129,8 @@ void forgetReads(const Binding *b)
 Binding::~Binding()
 {
     disconnectAll();
+    if (otherScope)
+        otherScope->~ZPointer<ZObject>();
 }
 
 void Binding::keepReads(CaptureSet &captured)
@@ -702,12 +704,16 @@ struct BindingAllocator {
     }
 };
 
-// A binding made in a slot of `blocks`, with room behind it for the records its
-// declaration's first binding made.
-static std::shared_ptr<Binding> makeBinding(BindingBlocks &blocks, BindingDecl *decl)
+// A binding of `target` whose script runs for `scope`, made in a slot of `blocks`,
+// with room behind it for the records its declaration's first binding made and,
+// after them, the guard of a scope that is not the target.
+static std::shared_ptr<Binding> makeBinding(BindingBlocks &blocks, BindingDecl *decl, ZObject *target,
+                                            ZObject *scope)
 {
+    static_assert(sizeof(ZSignalRecord) % alignof(ZPointer<ZObject>) == 0);
     const std::size_t records = decl->records;
-    blocks.addRoom(records * sizeof(ZSignalRecord));
+    const bool guarded = !(scope && scope == target);
+    blocks.addRoom(records * sizeof(ZSignalRecord) + (guarded ? sizeof(ZPointer<ZObject>) : 0));
     struct Current {
         explicit Current(BindingBlocks *b) { currentBindingBlocks = b; }
         ~Current() { currentBindingBlocks = nullptr; }
@@ -718,6 +724,9 @@ static std::shared_ptr<Binding> makeBinding(BindingBlocks &blocks, BindingDecl *
         b = std::allocate_shared<Binding>(BindingAllocator<Binding>());
     }
     b->decl = decl;
+    b->target = target;
+    if (guarded)
+        b->otherScope = new (blocks.room() + records * sizeof(ZSignalRecord)) ZPointer<ZObject>(scope);
     b->slotOffset = static_cast<unsigned char>(reinterpret_cast<unsigned char *>(b.get()) - blocks.lastSlot());
     // The room is the binding's only when it starts right at the binding's end and
     // holds the records within the slot.
@@ -1454,14 +1463,13 @@ private:
                               site && site->index >= 0 ? &site->info : nullptr);
                 return;
             }
-            auto b = makeBinding(m_bindingBlocks, bindingDecl(*l.doc, &s, compiled != doc->compiled.end() ? compiled->second
-                                                                                                     : nullptr,
-                                                              tgt.member));
-            b->target = tgt.object;
+            auto b = makeBinding(m_bindingBlocks,
+                                 bindingDecl(*l.doc, &s, compiled != doc->compiled.end() ? compiled->second : nullptr,
+                                             tgt.member),
+                                 tgt.object, obj);
             b->property = tgt.index;
             b->doc = l.doc;
             b->context = l.ctx;
-            b->setScope(obj);
             removeBinding(tgt.object, tgt.index, tgt.member);
             ensureObjectData(tgt.object, m_e.q)->bindings.push_back(b);
             m_pending.push_back(b);
@@ -1889,12 +1897,11 @@ bool ZZmlScriptValue::bindTo(ZObject *target, int property) const
         property >= target->metaObject()->propertyCount())
         return false;
     BindingBlocks blocks;
-    auto b = makeBinding(blocks, bindingDecl(*m_doc, static_cast<const zml::Script *>(m_script), nullptr, std::string()));
-    b->target = target;
+    auto b = makeBinding(blocks, bindingDecl(*m_doc, static_cast<const zml::Script *>(m_script), nullptr, std::string()),
+                         target, m_scope.data());
     b->property = property;
     b->doc = m_doc;
     b->context = m_context;
-    b->setScope(m_scope.data());
     removeBinding(target, property);
     ensureObjectData(target, m_doc->engine)->bindings.push_back(b);
     b->update();

@@ -613,8 +613,9 @@ struct Binding {
     std::shared_ptr<ZZmlContext> context;
     // The object the script runs for: mostly the target itself, which needs no guard
     // (the binding ends with its target); another one (the carrier of a group or an
-    // attached object, a script value's scope) is kept guarded.
-    std::unique_ptr<ZPointer<ZObject>> otherScope;
+    // attached object, a script value's scope) is kept guarded, in the binding's slot
+    // after its room (its maker puts it there).
+    ZPointer<ZObject> *otherScope = nullptr;
     // One record per dependency, linked to its sender: in the room kept right after
     // the binding when they fit there (no block of their own, and on the lines the
     // binding's run touches anyway), otherwise in a block of their own.
@@ -646,14 +647,6 @@ struct Binding {
     ~Binding();
     const std::string &valueMember() const { return decl->valueMember; }
     ZObject *scope() const { return otherScope ? otherScope->data() : target; }
-    // Set after the target.
-    void setScope(ZObject *object)
-    {
-        if (object && object == target)
-            otherScope.reset();
-        else
-            otherScope = std::make_unique<ZPointer<ZObject>>(object);
-    }
     // Runs the binding again (its dependency records call this, `fromSignal`). A
     // binding its run lets go of ends when the run returns.
     void update(bool fromSignal = false) { run(fromSignal); }
