@@ -811,5 +811,12 @@ inline void store(void *result, const T &value)
     if (result)
         *static_cast<T *>(result) = value;
 }
+// A temporary the binding no longer needs is moved there.
+template <class T>
+inline void store(void *result, T &&value)
+{
+    if (result)
+        *static_cast<T *>(result) = std::move(value);
+}
 
 }  // namespace zmlcrt

@@ -114,6 +114,15 @@ struct Val {
     std::string owner;  // for values read from a property: the object
 };
 
+// A temporary holds the value of one expression and has one consumer: a value held
+// there is moved on instead of copied when the consumer takes it last.
+bool isTemp(const std::string &code)
+{
+    if (code.size() < 2 || code[0] != 't')
+        return false;
+    return std::all_of(code.begin() + 1, code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 class Function {
 public:
     Function(const CodegenOptions &o, const std::set<std::string> &ids, const std::map<std::string, int> &qualifiers,
@@ -280,6 +289,12 @@ private:
         return inner;
     }
     std::string convert(const Val &v, Ty to) { return to == Ty::Var && v.ty != Ty::Var ? asVar(v) : v.code; }
+    std::string taken(const Val &v, Ty to)
+    {
+        if (to == Ty::Var && v.ty == Ty::Var && isTemp(v.code))
+            return "std::move(" + v.code + ")";
+        return convert(v, to);
+    }
     static Ty join(Ty a, Ty b)
     {
         if (a == b)
@@ -698,10 +713,10 @@ Val Function::logical(const Expr &e)
     std::string r = declare(t);
     std::string takeLeft = e.op == Op::And ? "!" + truth(a) : e.op == Op::Or ? truth(a) : "!" + nullish(a);
     line("if (" + takeLeft + ") {");
-    line("    " + r + " = " + convert(a, t) + ";");
+    line("    " + r + " = " + taken(a, t) + ";");
     line("} else {");
     body += inner;
-    line("    " + r + " = " + convert(b, t) + ";");
+    line("    " + r + " = " + taken(b, t) + ";");
     line("}");
     return {t, r};
 }
@@ -716,10 +731,10 @@ Val Function::conditional(const Expr &e)
     std::string r = declare(t);
     line("if (" + truth(c) + ") {");
     body += ix;
-    line("    " + r + " = " + convert(x, t) + ";");
+    line("    " + r + " = " + taken(x, t) + ";");
     line("} else {");
     body += iy;
-    line("    " + r + " = " + convert(y, t) + ";");
+    line("    " + r + " = " + taken(y, t) + ";");
     line("}");
     return {t, r};
 }
@@ -855,7 +870,8 @@ private:
             << "void " << fn << "(ZZmlCompiledContext *context, void *result, void **)\n{\n"
             << "    zmlcrt::Frame f(context, kFileName, " << (root ? "&rootSite" : "nullptr") << ", &scope"
             << s.functionIndex << ");\n"
-            << f.body << "    zmlcrt::store<" << cppType(v.ty) << ">(result, " << v.code << ");\n}\n\n";
+            << f.body << "    zmlcrt::store<" << cppType(v.ty) << ">(result, "
+            << (v.ty == Ty::Var && isTemp(v.code) ? "std::move(" + v.code + ")" : v.code) << ");\n}\n\n";
         m_functions += out.str();
         m_compiled.push_back({s.functionIndex, type, fn});
     }
