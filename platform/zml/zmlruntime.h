@@ -590,6 +590,23 @@ public:
         return member(v, m, capital, lm, base);
     }
 
+    // name.Type as what a method is called on: the attached object of an id kept for
+    // this scope object when the type is no property of it, found as
+    // nameAttachedMember finds it. Null otherwise, with `other` then the value
+    // name.Type gives.
+    ZObject *nameAttached(NameSite &n, PropertySite &type, Loc ln, Loc lt, ZVariant &other)
+    {
+        if (ZObject *o = keptId(n))
+            if (type.indexIn(o, ctx->memo() != nullptr) < 0) {
+                ZObject *a = type.attached.of(ctx, o);
+                if (!a)
+                    fail(lt, std::string("TypeError: ") + type.name + " has no attached properties");
+                return a;
+            }
+        other = nameMember(n, type, true, ln, lt);
+        return nullptr;
+    }
+
     // The root of the component instance the binding belongs to.
     ZObject *root()
     {

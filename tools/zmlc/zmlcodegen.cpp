@@ -32,6 +32,18 @@ bool plainName(const Expr &e)
            e.text != "Infinity" && e.text != "console";
 }
 
+// Whether an expression calls anything (an invokable may do anything to the objects
+// around; reads do not).
+bool callsAnything(const Expr &e)
+{
+    if (e.kind == ExprKind::Call)
+        return true;
+    for (const auto &a : e.args)
+        if (a && callsAnything(*a))
+            return true;
+    return false;
+}
+
 // C++ text of a byte string (octal escapes, so no escape runs into the next byte).
 std::string cppString(const std::string &s)
 {
@@ -513,6 +525,8 @@ Val Function::member(const Expr &e, bool asBase)
 
 Val Function::call(const Expr &e)
 {
+    // Methods every text has (and toString every value).
+    static const std::set<std::string> textMethods = {"toString", "toUpperCase", "toLowerCase", "trim", "toFixed"};
     const Expr &callee = *e.args[0];
     const std::size_t argc = e.args.size() - 1;
     if (callee.optional)
@@ -602,6 +616,33 @@ Val Function::call(const Expr &e)
     }
     if (b.kind == ExprKind::Member && b.args[0]->kind == ExprKind::Identifier && isQualifier(b.args[0]->text))
         unsupported(e, "a call through a qualified type");
+    if (b.kind == ExprKind::Member && isCapital(b.text) && !b.optional && !isQualifier(b.text) &&
+        plainName(*b.args[0]) && !textMethods.count(name) &&
+        std::none_of(e.args.begin() + 1, e.args.end(), [](const auto &a) { return callsAnything(*a); })) {
+        // id.Type.method(args): an id's attached object is called as the object it is,
+        // with no value made of it; anything else is called as a value, as below. The
+        // arguments only read, so the object stays while they are evaluated.
+        const Expr &n = *b.args[0];
+        std::string ns = site("NameSite", nameSite(n.text));
+        std::string ts = site("PropertySite", "{" + cppString(b.text) + ", " + attachedSlot(n.text, b.text) + "}");
+        std::string other = fresh();
+        line("ZVariant " + other + ";");
+        std::string a = fresh();
+        line("ZObject *" + a + " = f.nameAttached(" + ns + ", " + ts + ", " + locText(n.loc) + ", " +
+             locText(b.loc) + ", " + other + ");");
+        line("if (f.failed)");
+        line("    return;");
+        line("if (!" + a + " && " + other + ".isNullish())");
+        line("    return (void)f.fail(" + locText(callee.loc) + ", " + other + ".isNull() ? " +
+             cppString("TypeError: Cannot call method '" + name + "' of null") + " : " +
+             cppString("TypeError: Cannot call method '" + name + "' of undefined") + ");");
+        std::vector<Val> args = arguments(e);
+        std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
+        std::string list = argumentArray(args);
+        return {Ty::Var, result(Ty::Var, a + " ? f.callMethod(" + a + ", " + s + ", " + list + ", " +
+                                              locText(e.loc) + ") : f.callOn(" + other + ", " + s + ", " + list +
+                                              ", " + locText(e.loc) + ")")};
+    }
     Val base = held(compile(b, true));
     // A method of nothing fails before the arguments are evaluated.
     const std::string nullText = cppString("TypeError: Cannot call method '" + name + "' of null");
@@ -618,9 +659,8 @@ Val Function::call(const Expr &e)
     std::string t = result(Ty::Var, "f.callOn(" + asVar(base) + ", " + s + ", " + argumentArray(args) + ", " +
                                         locText(e.loc) + ")");
     // The text methods give texts (unless an object has an invokable of the name).
-    static const std::set<std::string> text = {"toString", "toUpperCase", "toLowerCase", "trim", "toFixed"};
     Val r(Ty::Var, t);
-    r.plain = text.count(name) != 0;
+    r.plain = textMethods.count(name) != 0;
     return r;
 }
 
