@@ -289,6 +289,11 @@ struct PropertySite {
     // An object the index was found for: while it lives, its meta-object stays.
     ZPointer<ZObject> last;
     OneObjectCache learn;
+    // The member of a value type (a font, an icon group) this site read last: the
+    // value's type, the value-type registrations it was found among, its read function.
+    int valueType = 0;
+    unsigned valueGeneration = 0;
+    ZVariant (*valueRead)(const ZVariant &) = nullptr;
 
     // The object kept is checked first; another of the meta-object the index was found
     // for is checked inline, by the meta-object and its shape alone when the index is
@@ -409,6 +414,11 @@ struct MethodSite {
     int method = -1;
     std::vector<int> parameterTypes;  // meta-types; -1 for enumerations
 };
+
+// The member named by site `s` of a value of a registered value type, read by the
+// members the type registered (the one found is kept at the site); undefined when the
+// type has no readable member of that name.
+ZVariant valueTypeMember(const ZVariant &value, PropertySite &s);
 
 bool methodNamed(const ZMetaObject *mo, int index, const char *name);
 
