@@ -401,20 +401,23 @@ ZVariant Frame::member(const ZVariant &base, PropertySite &s, bool capital, Loc 
             return fail(l, std::string("TypeError: Cannot read property '") + name + "' of null");
         return objectMember(o, s, capital, l);
     }
-    {
-        ZVariant out;
-        if (valueMember(base, std::string_view(name, s.length), out))
-            return out;
-    }
-    // Any other value read from a property: a value type's member (a font's, an
-    // icon group's), read from the value itself by the members the value type
-    // registered. Reading the property made it a dependency already; a member the
-    // type does not have reads as undefined.
-    if (owner)
-        return ZZmlInternal::valueTypeMember(base, std::string_view(name, s.length));
-    if (base.holds<ZFont>() || base.user())
+    // A value type's value (a font, an icon group) read from a property: its member,
+    // read from the value itself by the members the value type registered. Reading
+    // the property made it a dependency already; a member the type does not have
+    // reads as undefined. The members of values valueMember knows are none of
+    // theirs, so those are asked first.
+    if (base.holds<ZFont>() || base.user()) {
+        if (owner)
+            return valueTypeMember(base, s);
         return fail(l, std::string("TypeError: the member '") + name +
                            "' of this value cannot be read by a compiled binding");
+    }
+    ZVariant out;
+    if (valueMember(base, std::string_view(name, s.length), out))
+        return out;
+    // Any other value read from a property may be of a type registered as a value type.
+    if (owner)
+        return valueTypeMember(base, s);
     return ZVariant();
 }
 

@@ -1,6 +1,7 @@
 // The process-wide registry of modules, types, singletons, value types and
 // unit-cache hooks.
 #include "zmlprivate_p.h"
+#include "zmlruntime.h"
 
 #include <zglobal.h>
 #include <zurl.h>
@@ -10,6 +11,10 @@
 #include <cstring>
 
 namespace ZZmlInternal {
+
+// Counts the registrations and removals of value types: a use site that keeps the
+// read function of a member it found checks that none came since.
+static unsigned g_valueTypeGeneration = 0;
 
 Registry &registry()
 {
@@ -101,16 +106,50 @@ const ZZmlPrivate::ValueTypeRecord *valueType(int typeId)
     return it == vt.end() ? nullptr : &it->second;
 }
 
+namespace {
+// Whether a member's name is `name`, without measuring the member's name first: most
+// members differ at their first letter.
+bool isNamed(const char *member, std::string_view name)
+{
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (member[i] != name[i])
+            return false;
+    return member[name.size()] == '\0';
+}
+
+const ZZmlPrivate::ValueTypeMember *readableMember(int typeId, std::string_view name)
+{
+    if (const auto *vt = valueType(typeId))
+        for (int i = 0; i < vt->memberCount; ++i)
+            if (vt->members[i].read && isNamed(vt->members[i].name, name))
+                return &vt->members[i];
+    return nullptr;
+}
+}  // namespace
+
 ZVariant valueTypeMember(const ZVariant &value, std::string_view name)
 {
-    if (const auto *vt = valueType(value.typeId()))
-        for (int i = 0; i < vt->memberCount; ++i)
-            if (vt->members[i].read && name == vt->members[i].name)
-                return vt->members[i].read(value);
+    if (const ZZmlPrivate::ValueTypeMember *m = readableMember(value.typeId(), name))
+        return m->read(value);
     return ZVariant();
 }
 
 }  // namespace ZZmlInternal
+
+ZVariant zmlcrt::valueTypeMember(const ZVariant &value, PropertySite &s)
+{
+    const ZVariantUser *u = value.user();
+    const int typeId = u ? u->typeId : value.typeId();
+    if (s.valueRead && s.valueType == typeId && s.valueGeneration == ZZmlInternal::g_valueTypeGeneration)
+        return s.valueRead(value);
+    const ZZmlPrivate::ValueTypeMember *m = ZZmlInternal::readableMember(typeId, std::string_view(s.name, s.length));
+    if (!m)
+        return ZVariant();
+    s.valueType = typeId;
+    s.valueGeneration = ZZmlInternal::g_valueTypeGeneration;
+    s.valueRead = m->read;
+    return m->read(value);
+}
 
 using namespace ZZmlInternal;
 
@@ -262,6 +301,7 @@ int zmlregister(RegistrationKind kind, void *record)
             return -1;
         }
         r.valueTypes[v->typeId] = *v;
+        ++g_valueTypeGeneration;
         return v->typeId;
     }
     case TypeRegistration:
@@ -300,6 +340,7 @@ void zmlunregister(RegistrationKind kind, std::uintptr_t key)
         return;
     case ValueTypeRegistration:
         r.valueTypes.erase(static_cast<int>(key));
+        ++g_valueTypeGeneration;
         return;
     case TypeRegistration:
         return;

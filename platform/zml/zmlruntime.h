@@ -289,6 +289,11 @@ struct PropertySite {
     // An object the index was found for: while it lives, its meta-object stays.
     ZPointer<ZObject> last;
     OneObjectCache learn;
+    // The member of a value type (a font, an icon group) this site read last: the
+    // value's type, the value-type registrations it was found among, its read function.
+    int valueType = 0;
+    unsigned valueGeneration = 0;
+    ZVariant (*valueRead)(const ZVariant &) = nullptr;
 
     // The object kept is checked first; another of the meta-object the index was found
     // for is checked inline, by the meta-object and its shape alone when the index is
@@ -409,6 +414,11 @@ struct MethodSite {
     int method = -1;
     std::vector<int> parameterTypes;  // meta-types; -1 for enumerations
 };
+
+// The member named by site `s` of a value of a registered value type, read by the
+// members the type registered (the one found is kept at the site); undefined when the
+// type has no readable member of that name.
+ZVariant valueTypeMember(const ZVariant &value, PropertySite &s);
 
 bool methodNamed(const ZMetaObject *mo, int index, const char *name);
 
@@ -588,6 +598,23 @@ public:
         if (failed)
             return v;
         return member(v, m, capital, lm, base);
+    }
+
+    // name.Type as what a method is called on: the attached object of an id kept for
+    // this scope object when the type is no property of it, found as
+    // nameAttachedMember finds it. Null otherwise, with `other` then the value
+    // name.Type gives.
+    ZObject *nameAttached(NameSite &n, PropertySite &type, Loc ln, Loc lt, ZVariant &other)
+    {
+        if (ZObject *o = keptId(n))
+            if (type.indexIn(o, ctx->memo() != nullptr) < 0) {
+                ZObject *a = type.attached.of(ctx, o);
+                if (!a)
+                    fail(lt, std::string("TypeError: ") + type.name + " has no attached properties");
+                return a;
+            }
+        other = nameMember(n, type, true, ln, lt);
+        return nullptr;
     }
 
     // The root of the component instance the binding belongs to.
@@ -810,6 +837,13 @@ inline void store(void *result, const T &value)
 {
     if (result)
         *static_cast<T *>(result) = value;
+}
+// A temporary the binding no longer needs is moved there.
+template <class T>
+inline void store(void *result, T &&value)
+{
+    if (result)
+        *static_cast<T *>(result) = std::move(value);
 }
 
 }  // namespace zmlcrt

@@ -32,6 +32,18 @@ bool plainName(const Expr &e)
            e.text != "Infinity" && e.text != "console";
 }
 
+// Whether an expression calls anything (an invokable may do anything to the objects
+// around; reads do not).
+bool callsAnything(const Expr &e)
+{
+    if (e.kind == ExprKind::Call)
+        return true;
+    for (const auto &a : e.args)
+        if (a && callsAnything(*a))
+            return true;
+    return false;
+}
+
 // C++ text of a byte string (octal escapes, so no escape runs into the next byte).
 std::string cppString(const std::string &s)
 {
@@ -113,6 +125,15 @@ struct Val {
     std::string code;   // a side-effect free C++ expression
     std::string owner;  // for values read from a property: the object
 };
+
+// A temporary holds the value of one expression and has one consumer: a value held
+// there is moved on instead of copied when the consumer takes it last.
+bool isTemp(const std::string &code)
+{
+    if (code.size() < 2 || code[0] != 't')
+        return false;
+    return std::all_of(code.begin() + 1, code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 class Function {
 public:
@@ -280,6 +301,12 @@ private:
         return inner;
     }
     std::string convert(const Val &v, Ty to) { return to == Ty::Var && v.ty != Ty::Var ? asVar(v) : v.code; }
+    std::string taken(const Val &v, Ty to)
+    {
+        if (to == Ty::Var && v.ty == Ty::Var && isTemp(v.code))
+            return "std::move(" + v.code + ")";
+        return convert(v, to);
+    }
     static Ty join(Ty a, Ty b)
     {
         if (a == b)
@@ -498,6 +525,8 @@ Val Function::member(const Expr &e, bool asBase)
 
 Val Function::call(const Expr &e)
 {
+    // Methods every text has (and toString every value).
+    static const std::set<std::string> textMethods = {"toString", "toUpperCase", "toLowerCase", "trim", "toFixed"};
     const Expr &callee = *e.args[0];
     const std::size_t argc = e.args.size() - 1;
     if (callee.optional)
@@ -587,6 +616,33 @@ Val Function::call(const Expr &e)
     }
     if (b.kind == ExprKind::Member && b.args[0]->kind == ExprKind::Identifier && isQualifier(b.args[0]->text))
         unsupported(e, "a call through a qualified type");
+    if (b.kind == ExprKind::Member && isCapital(b.text) && !b.optional && !isQualifier(b.text) &&
+        plainName(*b.args[0]) && !textMethods.count(name) &&
+        std::none_of(e.args.begin() + 1, e.args.end(), [](const auto &a) { return callsAnything(*a); })) {
+        // id.Type.method(args): an id's attached object is called as the object it is,
+        // with no value made of it; anything else is called as a value, as below. The
+        // arguments only read, so the object stays while they are evaluated.
+        const Expr &n = *b.args[0];
+        std::string ns = site("NameSite", nameSite(n.text));
+        std::string ts = site("PropertySite", "{" + cppString(b.text) + ", " + attachedSlot(n.text, b.text) + "}");
+        std::string other = fresh();
+        line("ZVariant " + other + ";");
+        std::string a = fresh();
+        line("ZObject *" + a + " = f.nameAttached(" + ns + ", " + ts + ", " + locText(n.loc) + ", " +
+             locText(b.loc) + ", " + other + ");");
+        line("if (f.failed)");
+        line("    return;");
+        line("if (!" + a + " && " + other + ".isNullish())");
+        line("    return (void)f.fail(" + locText(callee.loc) + ", " + other + ".isNull() ? " +
+             cppString("TypeError: Cannot call method '" + name + "' of null") + " : " +
+             cppString("TypeError: Cannot call method '" + name + "' of undefined") + ");");
+        std::vector<Val> args = arguments(e);
+        std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
+        std::string list = argumentArray(args);
+        return {Ty::Var, result(Ty::Var, a + " ? f.callMethod(" + a + ", " + s + ", " + list + ", " +
+                                              locText(e.loc) + ") : f.callOn(" + other + ", " + s + ", " + list +
+                                              ", " + locText(e.loc) + ")")};
+    }
     Val base = held(compile(b, true));
     // A method of nothing fails before the arguments are evaluated.
     const std::string nullText = cppString("TypeError: Cannot call method '" + name + "' of null");
@@ -603,9 +659,8 @@ Val Function::call(const Expr &e)
     std::string t = result(Ty::Var, "f.callOn(" + asVar(base) + ", " + s + ", " + argumentArray(args) + ", " +
                                         locText(e.loc) + ")");
     // The text methods give texts (unless an object has an invokable of the name).
-    static const std::set<std::string> text = {"toString", "toUpperCase", "toLowerCase", "trim", "toFixed"};
     Val r(Ty::Var, t);
-    r.plain = text.count(name) != 0;
+    r.plain = textMethods.count(name) != 0;
     return r;
 }
 
@@ -698,10 +753,10 @@ Val Function::logical(const Expr &e)
     std::string r = declare(t);
     std::string takeLeft = e.op == Op::And ? "!" + truth(a) : e.op == Op::Or ? truth(a) : "!" + nullish(a);
     line("if (" + takeLeft + ") {");
-    line("    " + r + " = " + convert(a, t) + ";");
+    line("    " + r + " = " + taken(a, t) + ";");
     line("} else {");
     body += inner;
-    line("    " + r + " = " + convert(b, t) + ";");
+    line("    " + r + " = " + taken(b, t) + ";");
     line("}");
     return {t, r};
 }
@@ -716,10 +771,10 @@ Val Function::conditional(const Expr &e)
     std::string r = declare(t);
     line("if (" + truth(c) + ") {");
     body += ix;
-    line("    " + r + " = " + convert(x, t) + ";");
+    line("    " + r + " = " + taken(x, t) + ";");
     line("} else {");
     body += iy;
-    line("    " + r + " = " + convert(y, t) + ";");
+    line("    " + r + " = " + taken(y, t) + ";");
     line("}");
     return {t, r};
 }
@@ -855,7 +910,8 @@ private:
             << "void " << fn << "(ZZmlCompiledContext *context, void *result, void **)\n{\n"
             << "    zmlcrt::Frame f(context, kFileName, " << (root ? "&rootSite" : "nullptr") << ", &scope"
             << s.functionIndex << ");\n"
-            << f.body << "    zmlcrt::store<" << cppType(v.ty) << ">(result, " << v.code << ");\n}\n\n";
+            << f.body << "    zmlcrt::store<" << cppType(v.ty) << ">(result, "
+            << (v.ty == Ty::Var && isTemp(v.code) ? "std::move(" + v.code + ")" : v.code) << ");\n}\n\n";
         m_functions += out.str();
         m_compiled.push_back({s.functionIndex, type, fn});
     }
