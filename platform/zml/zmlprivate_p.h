@@ -586,6 +586,7 @@ struct WriteSite {
 // (bindingDecl): the script, its compiled function, the value member and what writes
 // learnt of the property.
 struct BindingDecl {
+    DocumentData *doc = nullptr;  // the document that keeps it
     const zml::Script *script = nullptr;
     const ZZmlPrivate::CompiledBindingEntry *compiled = nullptr;
     std::string valueMember;  // for value-type groups ("color" of icon.color)
@@ -600,6 +601,9 @@ struct BindingDecl {
 // handle, an instantiation that is making them); a binding whose last holder lets go
 // while it runs ends when its run does (its maker's allocator defers it).
 struct Binding {
+    // Held for its declaration, which the binding reads it through: first, apart from
+    // what a run reads.
+    std::shared_ptr<DocumentData> doc;
     ZObject *target = nullptr;
     int property = -1;  // absolute index on the target
     // Packed beside the index: there are many bindings.
@@ -609,7 +613,6 @@ struct Binding {
     unsigned ranAgain : 1 = false;  // a change signal ran it (it keeps a memo from the next such run)
     unsigned keptSlot : 8 = 0;   // where its last kept reads may be (the slot says whose they are)
     BindingDecl *decl = nullptr;  // kept by `doc`
-    std::shared_ptr<DocumentData> doc;
     std::shared_ptr<ZZmlContext> context;
     // The object the script runs for: mostly the target itself, which needs no guard
     // (the binding ends with its target); another one (the carrier of a group or an
