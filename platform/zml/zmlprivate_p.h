@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -601,8 +602,8 @@ struct BindingDecl {
 // handle, an instantiation that is making them); a binding whose last holder lets go
 // while it runs ends when its run does (its maker's allocator defers it).
 struct Binding {
-    // Held for its declaration, which the binding reads it through: first, apart from
-    // what a run reads.
+    // Keeps alive the document its declaration belongs to; a run reads the document
+    // through the declaration, so this comes first, away from what a run reads.
     std::shared_ptr<DocumentData> doc;
     ZObject *target = nullptr;
     int property = -1;  // absolute index on the target
@@ -630,8 +631,11 @@ struct Binding {
     unsigned char slotOffset = 0;
     bool ending = false;
 
-    // Most bindings read as many values as the first binding of their declaration did.
+    // The most records a binding keeps room for: most bindings read as many values as
+    // the first binding of their declaration did, and many read one or two.
     static constexpr unsigned kMaxRoom = 8;
+    // Records are made in the room in place and left there without a destructor.
+    static_assert(std::is_trivially_destructible_v<ZSignalRecord>);
     // The room starts right at the binding's end (its maker allocates the binding with
     // the room's bytes behind it); meaningful only where roomFor is set.
     ZSignalRecord *room()
