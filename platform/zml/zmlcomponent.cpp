@@ -200,6 +200,7 @@ BindingDecl *bindingDecl(DocumentData &doc, const zml::Script *script,
         at = &(*at)->next;
     if (!*at) {
         *at = std::make_unique<BindingDecl>();
+        (*at)->doc = &doc;
         (*at)->script = script;
         (*at)->compiled = compiled;
         (*at)->valueMember = valueMember;
@@ -287,7 +288,10 @@ static void endLetGoBinding(Binding *b);
 
 void Binding::run(bool fromSignal)
 {
-    if (removed || !target || !doc->engine)
+    // The declaration's document is the binding's (the one it holds): it is read there,
+    // beside what every instance of the declaration shares.
+    DocumentData *const dd = decl->doc;
+    if (removed || !target || !dd->engine)
         return;
     if (updating) {
         zmlWarning(target, "Binding loop detected for property \"" + propertyName() + "\"");
@@ -309,8 +313,8 @@ void Binding::run(bool fromSignal)
     captured.begin(fromSignal, this);
     const BindingDecl &d = *decl;
     Scope s;
-    s.engine = doc->engine;
-    s.doc = doc.get();
+    s.engine = dd->engine;
+    s.doc = dd;
     s.context = context.get();
     s.scopeObject = scope();
     s.capture = &captured;
@@ -334,10 +338,10 @@ void Binding::run(bool fromSignal)
         keepReads(captured);
     }
     if (ok && !removed && target)
-        writeProperty(target, property, d.valueMember, value, WriteSite(doc.get(), d.script->loc), true,
+        writeProperty(target, property, d.valueMember, value, WriteSite(dd, d.script->loc), true,
                       &decl->info);
     else if (!ok)
-        warnAt(std::string(), error.empty() ? locationText(doc.get(), d.script->loc) + ": binding failed" : error);
+        warnAt(std::string(), error.empty() ? locationText(dd, d.script->loc) + ": binding failed" : error);
     updating = false;
     if (ending)
         endLetGoBinding(this);

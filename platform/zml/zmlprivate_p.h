@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -586,6 +587,7 @@ struct WriteSite {
 // (bindingDecl): the script, its compiled function, the value member and what writes
 // learnt of the property.
 struct BindingDecl {
+    DocumentData *doc = nullptr;  // the document that keeps it
     const zml::Script *script = nullptr;
     const ZZmlPrivate::CompiledBindingEntry *compiled = nullptr;
     std::string valueMember;  // for value-type groups ("color" of icon.color)
@@ -600,6 +602,9 @@ struct BindingDecl {
 // handle, an instantiation that is making them); a binding whose last holder lets go
 // while it runs ends when its run does (its maker's allocator defers it).
 struct Binding {
+    // Keeps alive the document its declaration belongs to; a run reads the document
+    // through the declaration, so this comes first, away from what a run reads.
+    std::shared_ptr<DocumentData> doc;
     ZObject *target = nullptr;
     int property = -1;  // absolute index on the target
     // Packed beside the index: there are many bindings.
@@ -609,7 +614,6 @@ struct Binding {
     unsigned ranAgain : 1 = false;  // a change signal ran it (it keeps a memo from the next such run)
     unsigned keptSlot : 8 = 0;   // where its last kept reads may be (the slot says whose they are)
     BindingDecl *decl = nullptr;  // kept by `doc`
-    std::shared_ptr<DocumentData> doc;
     std::shared_ptr<ZZmlContext> context;
     // The object the script runs for: mostly the target itself, which needs no guard
     // (the binding ends with its target); another one (the carrier of a group or an
@@ -627,8 +631,11 @@ struct Binding {
     unsigned char slotOffset = 0;
     bool ending = false;
 
-    // Most bindings read as many values as the first binding of their declaration did.
+    // The most records a binding keeps room for: most bindings read as many values as
+    // the first binding of their declaration did, and many read one or two.
     static constexpr unsigned kMaxRoom = 8;
+    // Records are made in the room in place and left there without a destructor.
+    static_assert(std::is_trivially_destructible_v<ZSignalRecord>);
     // The room starts right at the binding's end (its maker allocates the binding with
     // the room's bytes behind it); meaningful only where roomFor is set.
     ZSignalRecord *room()
