@@ -89,13 +89,18 @@ ZVariant ZVireoIcon::toVariant(const ZVireoIcon &icon)
     return ZVariant(ZVariantUser{typeId(), std::make_shared<ZVireoIcon>(icon)});
 }
 
-ZVireoIcon ZVireoIcon::fromVariant(const ZVariant &value, bool *ok)
+const ZVireoIcon *ZVireoIcon::held(const ZVariant &value)
 {
     const ZVariantUser *u = value.user();
-    const bool isIcon = u && u->typeId == typeId() && u->data;
+    return u && u->typeId == typeId() && u->data ? static_cast<const ZVireoIcon *>(u->data.get()) : nullptr;
+}
+
+ZVireoIcon ZVireoIcon::fromVariant(const ZVariant &value, bool *ok)
+{
+    const ZVireoIcon *icon = held(value);
     if (ok)
-        *ok = isIcon || value.isNullish();
-    return isIcon ? *static_cast<const ZVireoIcon *>(u->data.get()) : ZVireoIcon();
+        *ok = icon || value.isNullish();
+    return icon ? *icon : ZVireoIcon();
 }
 
 void ZVireoIcon::registerValueType()

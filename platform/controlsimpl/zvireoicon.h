@@ -36,6 +36,8 @@ struct ZVireoIcon {
     // An icon from a variant holding one; undefined and null give the empty icon.
     // Anything else: the empty icon and *ok false.
     static ZVireoIcon fromVariant(const ZVariant &value, bool *ok = nullptr);
+    // The icon a variant holds, where it is; null when it holds none.
+    static const ZVireoIcon *held(const ZVariant &value);
     // Registers the members with the engine (idempotent; done when the library loads).
     static void registerValueType();
 };
@@ -44,6 +46,7 @@ template <>
 struct ZvType<ZVireoIcon> {
     static constexpr const char *name = "ZVireoIcon";
     static ZVariant to(const ZVireoIcon &v) { return ZVireoIcon::toVariant(v); }
+    static const ZVireoIcon *view(const ZVariant &v) { return ZVireoIcon::held(v); }
     static bool from(const ZVariant &v, ZVireoIcon &out)
     {
         bool ok = false;

@@ -374,7 +374,7 @@ ZMetaMethod ZMetaObject::method(int index) const
     return m ? ZMetaMethod(m, index, d) : ZMetaMethod();
 }
 
-ZMetaProperty ZMetaObject::property(int index) const
+ZMetaProperty ZMetaObject::chainProperty(int index) const
 {
     if (index < 0)
         return {};

@@ -234,7 +234,16 @@ public:
     int classInfoCount() const { return classInfoOffset() + m_classInfoCount; }
 
     ZMetaMethod method(int index) const;
-    ZMetaProperty property(int index) const;
+    // A property by absolute index. (Inline: the class's own properties, asked for
+    // most, are found with no call; a base class's down the chain.)
+    ZMetaProperty property(int index) const
+    {
+        const int off = m_propertyOffset.load(std::memory_order_relaxed);
+        if (off >= 0 && index >= off && index < off + m_propertyCount)
+            return ZMetaProperty(this, index, &m_properties[index - off]);
+        return chainProperty(index);
+    }
+    ZMetaProperty chainProperty(int index) const;
     ZMetaEnum enumerator(int index) const;
     const ZClassInfoData *classInfo(int index) const;
 

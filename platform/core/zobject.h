@@ -190,17 +190,21 @@ private:
     struct Connections;
     void removeFromSiblings();
 
-    ZObject *m_parent = nullptr;
-    std::vector<ZObject *> m_children;
-    std::string m_objectName;
+    // What every emission, property read and write looks at comes first, beside the
+    // virtual table, so that it shares the object's first cache line. (The
+    // connections are destroyed after the members below them: nothing of theirs
+    // looks at the others.)
     bool m_destroying = false;
     unsigned char m_extraFlags = 0;
     // Bit (signal % 32) of every signal with a list of connections: an emission of
     // any other ends at one test (in the padding after the flags above).
     std::uint32_t m_listedSignals = 0;
-    std::shared_ptr<ZObjectGuardRecord> m_guard;
-    std::unique_ptr<Connections> m_connections;
     const ZDynamicMetaObject *m_dynamic = nullptr;
+    std::unique_ptr<Connections> m_connections;
+    ZObject *m_parent = nullptr;
+    std::vector<ZObject *> m_children;
+    std::string m_objectName;
+    std::shared_ptr<ZObjectGuardRecord> m_guard;
     std::vector<ZVariant> m_dynamicValues;
     ZObject *m_attachedTo = nullptr;
     std::vector<std::pair<const void *, ZObject *>> m_attached;

@@ -130,28 +130,32 @@ ZVariant::ZVariant(ZObject *o) : m_v(ZPointer<ZObject>(o))
         m_v = Null{};
 }
 
-int ZVariant::typeId() const
+ZVariant::Storage ZVariant::copyOther(const Storage &v)
 {
-    switch (m_v.index()) {
-    case 0: return ZMetaTypeId::Void;
-    case 1: return ZMetaTypeId::Nullptr;
-    case 2: return ZMetaTypeId::Bool;
-    case 3: return ZMetaTypeId::Int;
-    case 4: return ZMetaTypeId::Double;
-    case 5: return ZMetaTypeId::ZString;
-    case 6: return ZMetaTypeId::ZByteArray;
-    case 7: return ZMetaTypeId::ZColor;
-    case 8: return ZMetaTypeId::ZFont;
-    case 9: return ZMetaTypeId::ZUrl;
-    case 10: return ZMetaTypeId::ZObjectStar;
-    case 11: return ZMetaTypeId::ZVariantList;
-    case 12: return ZMetaTypeId::ZVariantMap;
-    case 13: return std::get<ZVariantUser>(m_v).typeId;
-    }
-    return ZMetaTypeId::Void;
+    return v;
 }
 
-bool ZVariant::toBool() const
+ZVariant::Storage ZVariant::moveOther(Storage &v) noexcept
+{
+    return std::move(v);
+}
+
+void ZVariant::assignOther(const ZVariant &other)
+{
+    m_v = other.m_v;
+}
+
+void ZVariant::moveAssignOther(ZVariant &other) noexcept
+{
+    m_v = std::move(other.m_v);
+}
+
+void ZVariant::destroyOther() noexcept
+{
+    m_v.~Storage();
+}
+
+bool ZVariant::otherToBool() const
 {
     switch (m_v.index()) {
     case 0:

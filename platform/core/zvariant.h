@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -80,6 +81,36 @@ public:
     };
 
     ZVariant() = default;  // undefined
+    ZVariant(const ZVariant &other) : m_v(plainKind(other.m_v.index()) ? copyPlain(other.m_v) : copyOther(other.m_v)) {}
+    ZVariant(ZVariant &&other) noexcept
+        : m_v(plainKind(other.m_v.index()) ? copyPlain(other.m_v) : moveOther(other.m_v))
+    {
+    }
+    ZVariant &operator=(const ZVariant &other)
+    {
+        if (plainKind(m_v.index()) && plainKind(other.m_v.index())) {
+            if (this != &other)
+                ::new (static_cast<void *>(&m_v)) Storage(copyPlain(other.m_v));
+        } else {
+            assignOther(other);
+        }
+        return *this;
+    }
+    ZVariant &operator=(ZVariant &&other) noexcept
+    {
+        if (plainKind(m_v.index()) && plainKind(other.m_v.index())) {
+            if (this != &other)
+                ::new (static_cast<void *>(&m_v)) Storage(copyPlain(other.m_v));
+        } else {
+            moveAssignOther(other);
+        }
+        return *this;
+    }
+    ~ZVariant()
+    {
+        if (!plainKind(m_v.index()))
+            destroyOther();
+    }
     ZVariant(Null) : m_v(Null{}) {}
     ZVariant(bool b) : m_v(b) {}
     ZVariant(int i) : m_v(i) {}
@@ -100,7 +131,17 @@ public:
     static ZVariant null() { return ZVariant(Null{}); }
     static ZVariant fromUrl(const std::string &text) { return ZVariant(ZVariantUrl{text}); }
 
-    int typeId() const;
+    // Inline: asked on every property write. A built-in kind's id is its place in the
+    // storage (checked below).
+    int typeId() const
+    {
+        const std::size_t i = m_v.index();
+        if (i < kUserIndex)
+            return static_cast<int>(i);
+        if (const ZVariantUser *u = std::get_if<ZVariantUser>(&m_v))
+            return u->typeId;
+        return ZMetaTypeId::Void;
+    }
     const char *typeName() const { return ZMetaType::name(typeId()); }
     bool isUndefined() const { return m_v.index() == 0; }
     bool isValid() const { return m_v.index() != 0; }  // anything but undefined
@@ -133,7 +174,12 @@ public:
     const T *get() const { return std::get_if<T>(&m_v); }
 
     // Conversions, with the platform's rules (docs/PLATFORM.md).
-    bool toBool() const;                       // script truthiness
+    bool toBool() const                        // script truthiness
+    {
+        if (const bool *b = std::get_if<bool>(&m_v))
+            return *b;
+        return otherToBool();
+    }
     int toInt(bool *ok = nullptr) const;       // doubles truncate toward zero
     double toDouble(bool *ok = nullptr) const;
     ::ZString toString() const;                // colours as ZColor::name()
@@ -157,5 +203,38 @@ private:
     using Storage = std::variant<std::monostate, Null, bool, int, double, ::ZString, ::ZByteArray, ::ZColor,
                                  ::ZFont, ZVariantUrl, ZPointer<ZObject>, std::shared_ptr<::ZVariantList>,
                                  std::shared_ptr<::ZVariantMap>, ZVariantUser>;
-    Storage m_v;
+    // Undefined, null, booleans, numbers and colours are plain data: they are copied
+    // and moved in place and have nothing to destroy, with no visit of the variant
+    // (most values a property read or a binding passes on are of these kinds).
+    static constexpr std::size_t kUserIndex = 13;
+    bool otherToBool() const;
+    static constexpr bool plainKind(std::size_t index) { return index <= 4 || index == 7; }
+    // A copy of a plain kind.
+    static Storage copyPlain(const Storage &v)
+    {
+        switch (v.index()) {
+        case 1: return Storage(std::in_place_index<1>);
+        case 2: return Storage(std::in_place_index<2>, *std::get_if<2>(&v));
+        case 3: return Storage(std::in_place_index<3>, *std::get_if<3>(&v));
+        case 4: return Storage(std::in_place_index<4>, *std::get_if<4>(&v));
+        case 7: return Storage(std::in_place_index<7>, ::ZColor(*std::get_if<7>(&v)));
+        default: return Storage();
+        }
+    }
+    // The other kinds, out of line: each a visit of the variant.
+    static Storage copyOther(const Storage &v);
+    static Storage moveOther(Storage &v) noexcept;
+    void assignOther(const ZVariant &other);
+    void moveAssignOther(ZVariant &other) noexcept;
+    void destroyOther() noexcept;
+    // The value's storage, destroyed by hand: a plain kind needs no destructor.
+    union {
+        Storage m_v{};
+    };
+    static_assert(std::is_same_v<std::variant_alternative_t<7, Storage>, ::ZColor> &&
+                  std::is_trivially_copyable_v<::ZColor>);
+    static_assert(std::is_nothrow_move_constructible_v<Storage> && std::is_nothrow_move_assignable_v<Storage>);
+    static_assert(std::is_same_v<std::variant_alternative_t<kUserIndex, Storage>, ZVariantUser> &&
+                  ZMetaTypeId::Bool == 2 && ZMetaTypeId::ZString == 5 && ZMetaTypeId::ZColor == 7 &&
+                  ZMetaTypeId::ZObjectStar == 10 && ZMetaTypeId::ZVariantMap == 12);
 };

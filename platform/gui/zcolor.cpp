@@ -571,11 +571,3 @@ std::string ZColor::name() const
     return out;
 }
 
-bool operator==(const ZColor &a, const ZColor &b)
-{
-    if (a.m_spec != b.m_spec)
-        return false;
-    if (a.m_spec == ZColor::Invalid)
-        return true;
-    return a.m_a == b.m_a && a.m_c0 == b.m_c0 && a.m_c1 == b.m_c1 && a.m_c2 == b.m_c2;
-}

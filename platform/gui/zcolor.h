@@ -69,7 +69,15 @@ public:
     // "#RRGGBB" when opaque, "#AARRGGBB" otherwise; fromString reads both back.
     std::string name() const;
 
-    friend bool operator==(const ZColor &a, const ZColor &b);
+    // Inline: setters compare a colour with the one they hold on every write.
+    friend bool operator==(const ZColor &a, const ZColor &b)
+    {
+        if (a.m_spec != b.m_spec)
+            return false;
+        if (a.m_spec == Invalid)
+            return true;
+        return a.m_a == b.m_a && a.m_c0 == b.m_c0 && a.m_c1 == b.m_c1 && a.m_c2 == b.m_c2;
+    }
 
 private:
     // A colour of the given representation from its alpha and three components.

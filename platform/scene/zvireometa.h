@@ -187,6 +187,11 @@ template <>
 struct ZvType<ZColor> {
     static constexpr const char *name = "ZColor";
     static ZVariant to(const ZColor &v) { return ZVariant(v); }
+    static const ZColor *view(const ZVariant &v)
+    {
+        const ZColor *c = v.get<ZColor>();
+        return c && c->isValid() ? c : nullptr;
+    }
     static bool from(const ZVariant &v, ZColor &out)
     {
         out = v.toColor();
@@ -288,10 +293,29 @@ ZVariant zvReadThunk(const ZObject *o)
     return ZvType<typename M::Value>::to((c->*Getter)());
 }
 
+// A type whose ZvType has `view(v)`: a pointer to the value when `v` holds one as it
+// stands (what `from` would give), null otherwise.
+template <class T, class = void>
+struct ZvHasView : std::false_type {};
+template <class T>
+struct ZvHasView<T, std::void_t<decltype(ZvType<T>::view(std::declval<const ZVariant &>()))>> : std::true_type {};
+
 template <auto Setter>
 bool zvWriteThunk(ZObject *o, const ZVariant &v)
 {
     using M = ZvMember<decltype(Setter)>;
+    if constexpr (ZvHasView<typename M::Value>::value) {
+        // A value held as it stands goes to the setter where it is, with no copy first.
+        if (const typename M::Value *held = ZvType<typename M::Value>::view(v)) {
+            auto *c = static_cast<typename M::Class *>(o);
+            if constexpr (std::is_same_v<typename M::Result, bool>)
+                return (c->*Setter)(*held);
+            else {
+                (c->*Setter)(*held);
+                return true;
+            }
+        }
+    }
     typename M::Value value{};
     if (!ZvType<typename M::Value>::from(v, value))
         return false;

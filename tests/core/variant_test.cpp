@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 TEST(Variant, TellsKindsApart)
 {
@@ -56,6 +58,51 @@ TEST(Variant, ColourTextFormReadsBackWithItsAlpha)
     bool ok = true;
     EXPECT_TRUE(ZVariant("nonsense").convertedTo(ZMetaTypeId::ZColor, &ok).isUndefined());
     EXPECT_FALSE(ok);
+}
+
+// Plain kinds (undefined, null, booleans, numbers, colours) are copied and moved in
+// place; every other kind keeps its own copy, move and destruction. Every pair of
+// kinds is assigned both ways, so a value that changes between the two groups is
+// covered; a shared value's count shows nothing is lost or destroyed twice.
+TEST(Variant, CopiesMovesAndAssignmentsKeepEveryKind)
+{
+    ZObject object;
+    auto shared = std::make_shared<int>(7);
+    const std::vector<ZVariant> values = {
+        ZVariant(), ZVariant::null(), ZVariant(true), ZVariant(-3), ZVariant(2.5),
+        ZVariant(std::string(40, 's')), ZVariant(ZByteArray("bytes")), ZVariant(ZColor::fromRgba(0x80FF0000)),
+        ZVariant(ZColor()), ZVariant(ZFont()), ZVariant::fromUrl("file:icon.png"), ZVariant(&object),
+        ZVariant(ZVariantList{ZVariant(1), ZVariant("x")}), ZVariant(ZVariantMap{{"k", ZVariant(2)}}),
+        ZVariant(ZVariantUser{ZMetaTypeId::FirstUser, shared}),
+    };
+    const long baseCount = shared.use_count();
+    auto same = [](const ZVariant &a, const ZVariant &b) { return a.typeId() == b.typeId() && a == b; };
+    for (const ZVariant &from : values) {
+        ZVariant copied(from);
+        EXPECT_TRUE(same(copied, from)) << from.typeId();
+        ZVariant moved(std::move(copied));
+        EXPECT_TRUE(same(moved, from)) << from.typeId();
+        const ZVariant &alias = moved;
+        moved = alias;
+        EXPECT_TRUE(same(moved, from)) << from.typeId();
+        for (const ZVariant &to : values) {
+            ZVariant target(to);
+            target = from;
+            EXPECT_TRUE(same(target, from)) << to.typeId() << " = " << from.typeId();
+            ZVariant source(from);
+            ZVariant other(to);
+            other = std::move(source);
+            EXPECT_TRUE(same(other, from)) << to.typeId() << " = moved " << from.typeId();
+        }
+    }
+    std::vector<ZVariant> grown;
+    for (int round = 0; round < 4; ++round)
+        for (const ZVariant &v : values)
+            grown.push_back(v);
+    for (std::size_t i = 0; i < grown.size(); ++i)
+        EXPECT_TRUE(same(grown[i], values[i % values.size()]));
+    grown.clear();
+    EXPECT_EQ(shared.use_count(), baseCount);
 }
 
 TEST(Variant, ObjectValueIsGuarded)

@@ -54,3 +54,34 @@ TEST(SceneMeta, ChangeSignalsMatchTheirProperties)
         }
     }
 }
+
+// A write through a property's table hands a value of the property's own type to the
+// setter as it stands and converts any other; a value it cannot take leaves the
+// property as it was. The same colour again announces nothing.
+TEST(SceneMeta, WritesTakeHeldValuesAndConvertOthers)
+{
+    ZVireoRectangle r;
+    const ZMetaProperty color = r.metaObject()->property(r.metaObject()->indexOfProperty("color"));
+    int changes = 0;
+    zvConnect(&r, ZVireoRectangle::ColorChanged, &r, [&](ZVariant **) { ++changes; });
+    struct Case {
+        ZVariant value;
+        ZRgb expected;
+        bool valid;
+        int changes;
+    };
+    const Case cases[] = {
+        {ZVariant(ZColor::fromRgba(0x80102030)), 0x80102030, true, 1},
+        {ZVariant(ZColor::fromRgba(0x80102030)), 0x80102030, true, 1},  // the same again
+        {ZVariant(ZColor()), 0x80102030, true, 1},                        // a held invalid colour is refused
+        {ZVariant("red"), 0xFFFF0000, true, 2},                           // converted by the setter's type
+        {ZVariant(3), 0xFFFF0000, true, 2},                               // refused
+        {ZVariant::null(), 0, false, 3},                                  // null: no colour
+    };
+    for (const Case &c : cases) {
+        color.write(&r, c.value);
+        EXPECT_EQ(r.color().isValid(), c.valid) << c.value.toString().toStdString();
+        EXPECT_EQ(r.color().rgba(), c.expected) << c.value.toString().toStdString();
+        EXPECT_EQ(changes, c.changes) << c.value.toString().toStdString();
+    }
+}
