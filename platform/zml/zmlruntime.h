@@ -113,7 +113,13 @@ inline std::int32_t toInt32(double d)
 // The text form (references excluded: callers check them first).
 std::string toText(const ZVariant &v);
 
-inline bool truthy(const ZVariant &v) { return v.toBool(); }
+// A boolean (what most conditions read) is tested inline.
+inline bool truthy(const ZVariant &v)
+{
+    if (const bool *b = v.get<bool>())
+        return *b;
+    return v.toBool();
+}
 inline bool truthy(double d) { return d != 0 && !std::isnan(d); }
 inline bool truthy(int i) { return i != 0; }
 inline bool truthy(bool b) { return b; }
