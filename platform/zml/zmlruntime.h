@@ -674,6 +674,15 @@ public:
     // value.member for any value; `owner`: the object the value was read from.
     ZVariant member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner = nullptr);
 
+    // value.length: a text's is counted inline, any other value's member is as
+    // member() gives it.
+    ZVariant length(const ZVariant &base, PropertySite &s, Loc l, ZObject *owner = nullptr)
+    {
+        if (const ZString *t = base.get<ZString>())
+            return static_cast<int>(ZText::length(t->view()));
+        return member(base, s, false, l, owner);
+    }
+
     // base[key], the key a number or a literal name
     ZVariant index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner = nullptr);
 

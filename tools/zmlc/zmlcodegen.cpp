@@ -513,8 +513,10 @@ Val Function::member(const Expr &e, bool asBase)
     if (base.ty == Ty::Var && base.owner.empty() && !base.plain)
         unsupported(e, "a member of a computed value (." + name + ")");
     std::string extra = base.owner.empty() ? std::string() : ", " + base.owner;
-    std::string t = result(Ty::Var, "f.member(" + asVar(base) + ", " + s + ", " + flags + ", " + locText(e.loc) +
-                                        extra + ")");
+    std::string t = name == "length" && base.ty == Ty::Var
+                        ? result(Ty::Var, "f.length(" + base.code + ", " + s + ", " + locText(e.loc) + extra + ")")
+                        : result(Ty::Var, "f.member(" + asVar(base) + ", " + s + ", " + flags + ", " +
+                                              locText(e.loc) + extra + ")");
     if (!asBase)
         return {Ty::Var, t};
     // The value came from a property of the base when the base is an object.
