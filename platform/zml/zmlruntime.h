@@ -295,11 +295,6 @@ struct PropertySite {
     // An object the index was found for: while it lives, its meta-object stays.
     ZPointer<ZObject> last;
     OneObjectCache learn;
-    // The member of a value type (a font, an icon group) this site read last: the
-    // value's type, the value-type registrations it was found among, its read function.
-    int valueType = 0;
-    unsigned valueGeneration = 0;
-    ZVariant (*valueRead)(const ZVariant &) = nullptr;
 
     // The object kept is checked first; another of the meta-object the index was found
     // for is checked inline, by the meta-object and its shape alone when the index is
@@ -405,6 +400,14 @@ private:
     int notify = -1;
     bool readable = false;
 #endif
+
+public:
+    // The member of a value type (a font, an icon group) this site read last: the
+    // value's type, the value-type registrations it was found among, its read function.
+    // Kept after what a property read uses, which stays together.
+    int valueType = 0;
+    unsigned valueGeneration = 0;
+    ZVariant (*valueRead)(const ZVariant &) = nullptr;
 };
 
 struct MethodSite {
