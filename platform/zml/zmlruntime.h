@@ -113,7 +113,13 @@ inline std::int32_t toInt32(double d)
 // The text form (references excluded: callers check them first).
 std::string toText(const ZVariant &v);
 
-inline bool truthy(const ZVariant &v) { return v.toBool(); }
+// A boolean (what most conditions read) is tested inline.
+inline bool truthy(const ZVariant &v)
+{
+    if (const bool *b = v.get<bool>())
+        return *b;
+    return v.toBool();
+}
 inline bool truthy(double d) { return d != 0 && !std::isnan(d); }
 inline bool truthy(int i) { return i != 0; }
 inline bool truthy(bool b) { return b; }
@@ -289,11 +295,6 @@ struct PropertySite {
     // An object the index was found for: while it lives, its meta-object stays.
     ZPointer<ZObject> last;
     OneObjectCache learn;
-    // The member of a value type (a font, an icon group) this site read last: the
-    // value's type, the value-type registrations it was found among, its read function.
-    int valueType = 0;
-    unsigned valueGeneration = 0;
-    ZVariant (*valueRead)(const ZVariant &) = nullptr;
 
     // The object kept is checked first; another of the meta-object the index was found
     // for is checked inline, by the meta-object and its shape alone when the index is
@@ -399,6 +400,14 @@ private:
     int notify = -1;
     bool readable = false;
 #endif
+
+public:
+    // The member of a value type (a font, an icon group) this site read last: the
+    // value's type, the value-type registrations it was found among, its read function.
+    // Kept after what a property read uses, which stays together.
+    int valueType = 0;
+    unsigned valueGeneration = 0;
+    ZVariant (*valueRead)(const ZVariant &) = nullptr;
 };
 
 struct MethodSite {
@@ -667,6 +676,15 @@ public:
 
     // value.member for any value; `owner`: the object the value was read from.
     ZVariant member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner = nullptr);
+
+    // value.length: a text's is counted inline, any other value's member is as
+    // member() gives it.
+    ZVariant length(const ZVariant &base, PropertySite &s, Loc l, ZObject *owner = nullptr)
+    {
+        if (const ZString *t = base.get<ZString>())
+            return static_cast<int>(ZText::length(t->view()));
+        return member(base, s, false, l, owner);
+    }
 
     // base[key], the key a number or a literal name
     ZVariant index(const ZVariant &base, const ZVariant &key, Loc l, ZObject *owner = nullptr);

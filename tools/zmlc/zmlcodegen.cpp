@@ -320,18 +320,38 @@ private:
             args.push_back(held(compile(*call.args[i])));
         return args;
     }
-    // The arguments of a call, each used there only: an array on the stack the call
-    // converts in place.
-    std::string argumentArray(const std::vector<Val> &args)
+    // The arguments of a call, each used there only, made in an array on the stack
+    // the call converts in place: a value a call or a read gives is made in its
+    // element (its temporary becomes a name of the element), any other is moved or
+    // converted there.
+    std::string argumentsInPlace(const Expr &call)
     {
-        if (args.empty())
+        const std::size_t n = call.args.size() - 1;
+        if (n == 0)
             return "zmlcrt::Args{}";
         std::string a = fresh();
-        std::string s = "ZVariant " + a + "[] = {";
-        for (std::size_t i = 0; i < args.size(); ++i)
-            s += (i ? ", " : "") + (args[i].ty == Ty::Var ? "std::move(" + args[i].code + ")" : asVar(args[i]));
-        line(s + "};");
-        return "zmlcrt::Args{" + a + ", " + std::to_string(args.size()) + "u}";
+        line("ZVariant " + a + "[" + std::to_string(n) + "];");
+        for (std::size_t i = 0; i < n; ++i) {
+            Val v = held(compile(*call.args[i + 1]));
+            const std::string element = a + "[" + std::to_string(i) + "]";
+            if (v.ty == Ty::Var && isTemp(v.code)) {
+                const std::string made = "ZVariant " + v.code + " = ";
+                const std::size_t at = body.rfind("\n" + std::string(static_cast<std::size_t>(m_indent) * 4, ' ') + made);
+                const std::size_t start = at == std::string::npos ? at : at + 1 + static_cast<std::size_t>(m_indent) * 4;
+                const std::size_t end = start == std::string::npos ? start : body.find(";\n", start);
+                if (end != std::string::npos) {
+                    const std::string init = body.substr(start + made.size(), end - start - made.size());
+                    body.replace(start, end + 1 - start,
+                                 "ZVariant &" + v.code + " = " + element + ";\n" +
+                                     std::string(static_cast<std::size_t>(m_indent) * 4, ' ') + v.code +
+                                     ".assignMade([&] { return " + init + "; });");
+                    continue;
+                }
+            }
+            line(element + " = " + (v.ty == Ty::Var && isTemp(v.code) ? "std::move(" + v.code + ")" : asVar(v)) +
+                 ";");
+        }
+        return "zmlcrt::Args{" + a + ", " + std::to_string(n) + "u}";
     }
 };
 
@@ -513,8 +533,10 @@ Val Function::member(const Expr &e, bool asBase)
     if (base.ty == Ty::Var && base.owner.empty() && !base.plain)
         unsupported(e, "a member of a computed value (." + name + ")");
     std::string extra = base.owner.empty() ? std::string() : ", " + base.owner;
-    std::string t = result(Ty::Var, "f.member(" + asVar(base) + ", " + s + ", " + flags + ", " + locText(e.loc) +
-                                        extra + ")");
+    std::string t = name == "length" && base.ty == Ty::Var
+                        ? result(Ty::Var, "f.length(" + base.code + ", " + s + ", " + locText(e.loc) + extra + ")")
+                        : result(Ty::Var, "f.member(" + asVar(base) + ", " + s + ", " + flags + ", " +
+                                              locText(e.loc) + extra + ")");
     if (!asBase)
         return {Ty::Var, t};
     // The value came from a property of the base when the base is an object.
@@ -532,10 +554,10 @@ Val Function::call(const Expr &e)
     if (callee.optional)
         unsupported(e, "optional call");
     if (callee.kind == ExprKind::Identifier) {
-        std::vector<Val> args = arguments(e);
+        std::string list = argumentsInPlace(e);
         std::string s1 = site("MethodSite", "{" + cppString(callee.text) + ", " + std::to_string(argc) + "}");
         std::string s2 = site("MethodSite", "{" + cppString(callee.text) + ", " + std::to_string(argc) + "}");
-        return {Ty::Var, result(Ty::Var, "f.callBare(" + s1 + ", " + s2 + ", " + argumentArray(args) + ", " +
+        return {Ty::Var, result(Ty::Var, "f.callBare(" + s1 + ", " + s2 + ", " + list + ", " +
                                               locText(e.loc) + ")")};
     }
     if (callee.kind != ExprKind::Member)
@@ -603,7 +625,7 @@ Val Function::call(const Expr &e)
         if (tn == "NaN" || tn == "Infinity" || tn == "console" || isQualifier(tn) || !isAttachedType(tn))
             unsupported(e, tn + "." + name + "() (not an invokable of an attached object)");
         // An invokable of the scope object's attached object (Verdant.buttonColor(...)).
-        std::vector<Val> args = arguments(e);
+        std::string list = argumentsInPlace(e);
         std::string a = fresh();
         std::string as = site("AttachedSite", "{" + cppString(tn) + ", " + attachedSlot("", tn) + "}");
         line("ZObject *" + a + " = f.scope() ? " + as + ".of(f.ctx, f.scope()) : nullptr;");
@@ -611,7 +633,7 @@ Val Function::call(const Expr &e)
         line("    return (void)f.fail(" + locText(e.loc) + ", " +
              cppString("TypeError: " + tn + "." + name + " is not a function") + ");");
         std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
-        return {Ty::Var, result(Ty::Var, "f.callMethod(" + a + ", " + s + ", " + argumentArray(args) + ", " +
+        return {Ty::Var, result(Ty::Var, "f.callMethod(" + a + ", " + s + ", " + list + ", " +
                                               locText(e.loc) + ")")};
     }
     if (b.kind == ExprKind::Member && b.args[0]->kind == ExprKind::Identifier && isQualifier(b.args[0]->text))
@@ -636,9 +658,8 @@ Val Function::call(const Expr &e)
         line("    return (void)f.fail(" + locText(callee.loc) + ", " + other + ".isNull() ? " +
              cppString("TypeError: Cannot call method '" + name + "' of null") + " : " +
              cppString("TypeError: Cannot call method '" + name + "' of undefined") + ");");
-        std::vector<Val> args = arguments(e);
+        std::string list = argumentsInPlace(e);
         std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
-        std::string list = argumentArray(args);
         return {Ty::Var, result(Ty::Var, a + " ? f.callMethod(" + a + ", " + s + ", " + list + ", " +
                                               locText(e.loc) + ") : f.callOn(" + other + ", " + s + ", " + list +
                                               ", " + locText(e.loc) + ")")};
@@ -654,9 +675,9 @@ Val Function::call(const Expr &e)
     } else if (base.ty == Ty::Null || base.ty == Ty::Undefined) {
         unsupported(e, "a call on null or undefined");
     }
-    std::vector<Val> args = arguments(e);
+    std::string list = argumentsInPlace(e);
     std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
-    std::string t = result(Ty::Var, "f.callOn(" + asVar(base) + ", " + s + ", " + argumentArray(args) + ", " +
+    std::string t = result(Ty::Var, "f.callOn(" + asVar(base) + ", " + s + ", " + list + ", " +
                                         locText(e.loc) + ")");
     // The text methods give texts (unless an object has an invokable of the name).
     Val r(Ty::Var, t);
