@@ -88,22 +88,14 @@ public:
     }
     ZVariant &operator=(const ZVariant &other)
     {
-        if (plainKind(m_v.index()) && plainKind(other.m_v.index())) {
-            if (this != &other)
-                ::new (static_cast<void *>(&m_v)) Storage(copyPlain(other.m_v));
-        } else {
+        if (!assignedPlain(other))
             assignOther(other);
-        }
         return *this;
     }
     ZVariant &operator=(ZVariant &&other) noexcept
     {
-        if (plainKind(m_v.index()) && plainKind(other.m_v.index())) {
-            if (this != &other)
-                ::new (static_cast<void *>(&m_v)) Storage(copyPlain(other.m_v));
-        } else {
+        if (!assignedPlain(other))
             moveAssignOther(other);
-        }
         return *this;
     }
     ~ZVariant()
@@ -220,6 +212,16 @@ private:
         case 7: return Storage(std::in_place_index<7>, ::ZColor(*std::get_if<7>(&v)));
         default: return Storage();
         }
+    }
+    // A plain kind given over another plain kind, in place (neither needs a destructor);
+    // false, with nothing done, when either is of another kind.
+    bool assignedPlain(const ZVariant &other)
+    {
+        if (!plainKind(m_v.index()) || !plainKind(other.m_v.index()))
+            return false;
+        if (this != &other)
+            ::new (static_cast<void *>(&m_v)) Storage(copyPlain(other.m_v));
+        return true;
     }
     // The other kinds, out of line: each a visit of the variant.
     static Storage copyOther(const Storage &v);

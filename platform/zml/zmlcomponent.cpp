@@ -662,7 +662,7 @@ private:
 static thread_local BindingBlocks *currentBindingBlocks = nullptr;
 
 // Hands the shared pointer of a binding (its control block and the binding in one
-// piece) a slot of the instantiation's blocks. It carries no state, so the control
+// block) a slot of the instantiation's blocks. It carries no state, so the control
 // block keeps no copy of it: allocation takes the blocks made current on this thread
 // around it; a slot is given back through its own header, after the instantiation is
 // gone. A binding let go of while it runs is not destroyed then: it keeps its slot and
