@@ -45,7 +45,7 @@ public:
 
     explicit ZVireoIconLabel(ZVireoItem *parent = nullptr);
 
-    ZVireoIcon icon() const { return m_icon; }
+    const ZVireoIcon &icon() const { return m_icon; }
     void setIcon(const ZVireoIcon &icon);
     std::string text() const { return m_text; }
     void setText(const std::string &t);

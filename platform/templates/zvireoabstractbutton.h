@@ -71,7 +71,7 @@ public:
     std::string text() const { return m_text; }
     void setText(const std::string &t);
     void resetText() { setText(std::string()); }
-    ZVireoIcon icon() const { return m_icon; }
+    const ZVireoIcon &icon() const { return m_icon; }
     void setIcon(const ZVireoIcon &icon);
     void resetIcon() { setIcon(ZVireoIcon()); }
     Display display() const { return m_display; }

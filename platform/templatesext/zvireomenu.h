@@ -59,7 +59,7 @@ public:
     explicit ZVireoAction(ZObject *parent = nullptr);
     std::string text() const { return m_text; }
     void setText(const std::string &t);
-    ZVireoIcon icon() const { return m_icon; }
+    const ZVireoIcon &icon() const { return m_icon; }
     void setIcon(const ZVireoIcon &icon);
     bool isCheckable() const { return m_checkable; }
     void setCheckable(bool on);
