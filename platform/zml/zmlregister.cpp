@@ -138,8 +138,7 @@ ZVariant valueTypeMember(const ZVariant &value, std::string_view name)
 
 ZVariant zmlcrt::valueTypeMember(const ZVariant &value, PropertySite &s)
 {
-    const ZVariantUser *u = value.user();
-    const int typeId = u ? u->typeId : value.typeId();
+    const int typeId = value.typeId();
     if (s.valueRead && s.valueType == typeId && s.valueGeneration == ZZmlInternal::g_valueTypeGeneration)
         return s.valueRead(value);
     const ZZmlPrivate::ValueTypeMember *m = ZZmlInternal::readableMember(typeId, std::string_view(s.name, s.length));

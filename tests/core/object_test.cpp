@@ -10,6 +10,14 @@
 #include <string_view>
 #include <vector>
 
+// A test class's glue: its object functions, and a meta-call its tables answer.
+#define TEST_OBJECT_IMPL(Class, Base)                                                \
+    Z_OBJECT_IMPL(Class, Base)                                                       \
+    void Class::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)     \
+    {                                                                                \
+        zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);                       \
+    }
+
 namespace {
 
 std::vector<std::string> g_log;
@@ -61,11 +69,7 @@ const ZMetaObject Gadget::staticMetaObject = {
     "Gadget", &ZObject::staticMetaObject, kGadgetInfo, 1, kGadgetEnums, 1, kGadgetMethods, 2, kGadgetProps, 2,
     &Gadget::zu_static_metacall,
 };
-Z_OBJECT_IMPL(Gadget, ZObject)
-void Gadget::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
-{
-    zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);
-}
+TEST_OBJECT_IMPL(Gadget, ZObject)
 
 TEST(Object, ParentOwnsChildrenAndAnnouncesDestruction)
 {
@@ -320,19 +324,11 @@ const ZMetaPropertyData kCoreProps[] = {
 const ZMetaObject Shell::staticMetaObject = {
     "Shell", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, &Shell::zu_static_metacall,
 };
-Z_OBJECT_IMPL(Shell, ZObject)
-void Shell::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
-{
-    zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);
-}
+TEST_OBJECT_IMPL(Shell, ZObject)
 const ZMetaObject Core::staticMetaObject = {
     "Core", &Shell::staticMetaObject, nullptr, 0, nullptr, 0, nullptr, 0, kCoreProps, 1, &Core::zu_static_metacall,
 };
-Z_OBJECT_IMPL(Core, Shell)
-void Core::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
-{
-    zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);
-}
+TEST_OBJECT_IMPL(Core, Shell)
 
 // An object with a dynamic meta-object, read and written while its base's destructor
 // runs: its own class's part no longer serves, its dynamic and base parts still do.
@@ -355,11 +351,7 @@ const ZMetaObject Faulty::staticMetaObject = {
     "Faulty", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0, nullptr, 0, kFaultyProps, 1,
     &Faulty::zu_static_metacall,
 };
-Z_OBJECT_IMPL(Faulty, ZObject)
-void Faulty::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
-{
-    zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);
-}
+TEST_OBJECT_IMPL(Faulty, ZObject)
 
 // A read into a value replaces whatever it held; a read that throws passes the
 // exception on and leaves an undefined value undefined, any other as it was.

@@ -564,6 +564,14 @@ Val Function::call(const Expr &e)
         unsupported(e, "a call of an expression");
     const Expr &b = *callee.args[0];
     const std::string &name = callee.text;
+    // A method of nothing fails before the arguments are evaluated: `value` null or
+    // undefined where `guard` (a C++ condition, or empty) holds.
+    auto failOnNothing = [&](const std::string &guard, const std::string &value) {
+        line("if (" + guard + value + ".isNullish())");
+        line("    return (void)f.fail(" + locText(callee.loc) + ", " + value + ".isNull() ? " +
+             cppString("TypeError: Cannot call method '" + name + "' of null") + " : " +
+             cppString("TypeError: Cannot call method '" + name + "' of undefined") + ");");
+    };
     if (b.kind == ExprKind::Identifier && isCapital(b.text) && !b.optional) {
         const std::string &tn = b.text;
         if (tn == "Math") {
@@ -654,10 +662,7 @@ Val Function::call(const Expr &e)
              locText(b.loc) + ", " + other + ");");
         line("if (f.failed)");
         line("    return;");
-        line("if (!" + a + " && " + other + ".isNullish())");
-        line("    return (void)f.fail(" + locText(callee.loc) + ", " + other + ".isNull() ? " +
-             cppString("TypeError: Cannot call method '" + name + "' of null") + " : " +
-             cppString("TypeError: Cannot call method '" + name + "' of undefined") + ");");
+        failOnNothing("!" + a + " && ", other);
         std::string list = argumentsInPlace(e);
         std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
         return {Ty::Var, result(Ty::Var, a + " ? f.callMethod(" + a + ", " + s + ", " + list + ", " +
@@ -665,16 +670,10 @@ Val Function::call(const Expr &e)
                                               ", " + locText(e.loc) + ")")};
     }
     Val base = held(compile(b, true));
-    // A method of nothing fails before the arguments are evaluated.
-    const std::string nullText = cppString("TypeError: Cannot call method '" + name + "' of null");
-    const std::string undefText = cppString("TypeError: Cannot call method '" + name + "' of undefined");
-    if (base.ty == Ty::Var) {
-        line("if (" + base.code + ".isNullish())");
-        line("    return (void)f.fail(" + locText(callee.loc) + ", " + base.code + ".isNull() ? " + nullText + " : " +
-             undefText + ");");
-    } else if (base.ty == Ty::Null || base.ty == Ty::Undefined) {
+    if (base.ty == Ty::Var)
+        failOnNothing(std::string(), base.code);
+    else if (base.ty == Ty::Null || base.ty == Ty::Undefined)
         unsupported(e, "a call on null or undefined");
-    }
     std::string list = argumentsInPlace(e);
     std::string s = site("MethodSite", "{" + cppString(name) + ", " + std::to_string(argc) + "}");
     std::string t = result(Ty::Var, "f.callOn(" + asVar(base) + ", " + s + ", " + list + ", " +
