@@ -103,12 +103,10 @@ struct KeptReadsRing {
     KeptReads slots[kKeptReadsSlots];
     unsigned next = 0;
 };
-KeptReadsRing &keptReadsRing()
-{
-    // Never freed: bindings of objects that outlive static destruction still look here.
-    static auto *ring = new KeptReadsRing;
-    return *ring;
-}
+// Made when the library is loaded, so that a look-up needs no first-use check; never
+// freed: bindings of objects that outlive static destruction still look here.
+KeptReadsRing *const g_keptReadsRing = new KeptReadsRing;
+inline KeptReadsRing &keptReadsRing() { return *g_keptReadsRing; }
 
 // The binding's kept reads, or null.
 KeptReads *keptReadsOf(const Binding *b)

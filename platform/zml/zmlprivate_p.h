@@ -566,8 +566,9 @@ private:
 // Records that a running binding read a value announced by `signal` of `sender`
 // (the interpreter and compiled bindings both record their reads through this);
 // `property` and `value`, when given, are the property read and what it gave.
-inline void recordCapture(CaptureSet *set, ZObject *sender, int signal, int property = -1,
-                          const ZVariant *value = nullptr)
+// Inline in every reader: a read that follows the records costs a few compares.
+[[gnu::always_inline]] inline void recordCapture(CaptureSet *set, ZObject *sender, int signal, int property = -1,
+                                                 const ZVariant *value = nullptr)
 {
     if (set)
         set->add(sender, signal, property, value);
