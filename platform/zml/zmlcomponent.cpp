@@ -551,7 +551,10 @@ bool resolvePath(ZObject *obj, DocumentData *doc, const std::vector<std::string>
 // declaration used, and a block is freed when the last binding in it ends (a binding
 // that outlives the others keeps its block). Each slot starts with its block, so that
 // a binding can give its slot back without knowing where it was made. A slot may be
-// asked for with room behind what it holds (a binding's dependency records).
+// asked for with room behind what it holds (a binding's dependency records), and with
+// the part of it that is read together (what a binding's run touches) laid on as few
+// cache lines as its length allows: blocks start on a line, so the same instantiation
+// lays its slots out alike and uses the same bytes each time.
 class BindingBlocks {
 public:
     BindingBlocks() = default;
@@ -580,6 +583,9 @@ public:
     // The next allocation's slot has `bytes` more behind what it is asked for, which
     // room() then gives.
     void addRoom(std::size_t bytes) { m_room = roundUp(bytes); }
+    // The last `bytes` of the next allocation's slot (its room included) are read
+    // together: the slot starts a little later where that saves a cache line.
+    void keepTailTogether(std::size_t bytes) { m_tail = bytes; }
     // The room of the last allocation, and its end.
     unsigned char *room() const { return m_lastRoom; }
     unsigned char *roomEnd() const { return m_lastEnd; }
@@ -587,7 +593,8 @@ public:
     void *allocate(std::size_t bytes)
     {
         const std::size_t slot = kSlotHeader + roundUp(bytes) + m_room;
-        if (!m_block || m_block->capacity - m_block->used < slot) {
+        std::size_t pad = m_block ? padding(m_block->used, slot) : 0;
+        if (!m_block || m_block->capacity - m_block->used < slot + pad) {
             // The first block holds what the last instantiation made; past it (or with
             // nothing to go by) blocks grow with the number made, so that an
             // instantiation leaves at most about half a block unused.
@@ -598,9 +605,16 @@ public:
             m_nextBytes = 0;
             if (m_block)
                 unref(m_block);
-            void *raw = ::operator new(kHeader + size);
+            void *raw = ::operator new(kHeader + size, std::align_val_t(kLine));
             m_block = new (raw) Block{1, kHeader, kHeader + size};
+            pad = padding(m_block->used, slot);
+            // A slot padded in a block sized for the bytes the last instantiation used
+            // fits, as that one's did; otherwise the block is made for the padding too.
+            if (m_block->capacity - m_block->used < slot + pad)
+                pad = 0;
         }
+        m_block->used += pad;
+        m_bytes += pad;
         auto *at = reinterpret_cast<unsigned char *>(m_block) + m_block->used;
         m_block->used += slot;
         m_block->refs.fetch_add(1, std::memory_order_relaxed);
@@ -611,6 +625,7 @@ public:
         m_lastRoom = m_room ? at + kSlotHeader + roundUp(bytes) : nullptr;
         m_lastEnd = at + slot;
         m_room = 0;
+        m_tail = 0;
         return at + kSlotHeader;
     }
     static void deallocate(void *p)
@@ -633,6 +648,17 @@ private:
         std::size_t capacity;
     };
     static constexpr std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+    static constexpr std::size_t kLine = 64;
+    // The bytes to leave before a slot of `slot` bytes at `used` so that its kept-together
+    // tail spans no more cache lines than it must (none when it does already).
+    std::size_t padding(std::size_t used, std::size_t slot) const
+    {
+        if (m_tail == 0 || m_tail > slot)
+            return 0;
+        const std::size_t start = (used + slot - m_tail) % kLine;
+        const std::size_t slack = (kLine - m_tail % kLine) % kLine;
+        return start <= slack ? 0 : kLine - start;
+    }
     static constexpr std::size_t kHeader = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
     static constexpr std::size_t kSlotHeader = sizeof(Block *);
     static_assert(kSlotHeader % kAlign == 0 && kHeader % kAlign == 0);
@@ -641,7 +667,7 @@ private:
     {
         if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             b->~Block();
-            ::operator delete(static_cast<void *>(b));
+            ::operator delete(static_cast<void *>(b), std::align_val_t(kLine));
         }
     }
 
@@ -651,6 +677,7 @@ private:
     std::size_t m_made = 0;
     std::size_t m_bytes = 0;
     std::size_t m_room = 0;
+    std::size_t m_tail = 0;
     unsigned char *m_lastSlot = nullptr;
     unsigned char *m_lastRoom = nullptr;
     unsigned char *m_lastEnd = nullptr;
@@ -715,7 +742,11 @@ static std::shared_ptr<Binding> makeBinding(BindingBlocks &blocks, BindingDecl *
     static_assert(sizeof(ZSignalRecord) % alignof(ZPointer<ZObject>) == 0);
     const std::size_t records = decl->records;
     const bool guarded = !(scope && scope == target);
-    blocks.addRoom(records * sizeof(ZSignalRecord) + (guarded ? sizeof(ZPointer<ZObject>) : 0));
+    const std::size_t room = records * sizeof(ZSignalRecord) + (guarded ? sizeof(ZPointer<ZObject>) : 0);
+    blocks.addRoom(room);
+    // A run reads all of the binding but its document hold (its first member), and its
+    // room: the binding ends its control block's allocation, which the room follows.
+    blocks.keepTailTogether(sizeof(Binding) - sizeof(Binding::doc) + room);
     struct Current {
         explicit Current(BindingBlocks *b) { currentBindingBlocks = b; }
         ~Current() { currentBindingBlocks = nullptr; }
