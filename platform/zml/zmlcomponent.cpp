@@ -149,7 +149,19 @@ void Binding::keepReads(CaptureSet &captured)
     k->reads.swap(captured.reads);
 }
 
-bool Binding::readUnchanged(const ZSignalRecord *record) const
+namespace {
+// Whether the property a kept read read still holds the value kept: read again, out of
+// line, so that the look for a kept read (mostly not found) stays small.
+[[gnu::noinline]] bool stillHolds(const CaptureSet::Read &r)
+{
+    const ZMetaProperty p = r.sender->metaObject()->property(r.property);
+    if (!p.isValid() || !p.isReadable())
+        return false;
+    return r.value.same(p.read(r.sender));
+}
+}  // namespace
+
+inline bool Binding::readUnchanged(const ZSignalRecord *record) const
 {
     const KeptReads *kp = keptReadsOf(this);
     if (!kp || !deps || record < deps || record >= deps + depCount)
@@ -162,10 +174,7 @@ bool Binding::readUnchanged(const ZSignalRecord *record) const
     const CaptureSet::Read &r = k.reads[i];
     if (r.property < 0 || r.sender != record->sender || r.signal != record->signal)
         return false;
-    const ZMetaProperty p = r.sender->metaObject()->property(r.property);
-    if (!p.isValid() || !p.isReadable())
-        return false;
-    return r.value.same(p.read(r.sender));
+    return stillHolds(r);
 }
 
 void Binding::disconnectAll()
@@ -216,15 +225,16 @@ void notifyBinding(ZSignalRecord *record, ZVariant **)
     b->update(true);
 }
 
-// One capture buffer per depth of nested updates, reused from run to run.
+// One capture buffer per depth of nested updates (runs go at most kMaxRunDepth deep),
+// made on first use and reused from run to run.
+constexpr int kMaxRunDepth = 400;
+std::unique_ptr<CaptureSet> g_captureBuffers[kMaxRunDepth];
 CaptureSet &captureBuffer(int depth)
 {
-    static std::vector<std::unique_ptr<CaptureSet>> buffers;
-    if (static_cast<std::size_t>(depth) >= buffers.size())
-        buffers.resize(depth + 1);
-    if (!buffers[depth])
-        buffers[depth] = std::make_unique<CaptureSet>();
-    return *buffers[depth];
+    std::unique_ptr<CaptureSet> &buffer = g_captureBuffers[depth];
+    if (!buffer) [[unlikely]]
+        buffer = std::make_unique<CaptureSet>();
+    return *buffer;
 }
 }  // namespace
 
@@ -298,7 +308,7 @@ void Binding::run(bool fromSignal)
     // Updates run inside the change signals that cause them; a very long chain of
     // bindings is cut off before it could exhaust the stack.
     static int depth = 0;
-    if (depth >= 400) {
+    if (depth >= kMaxRunDepth) {
         zmlWarning(target, "Binding chain too deep at property \"" + propertyName() + "\"");
         return;
     }
