@@ -15,9 +15,9 @@ const ZVireoIcon &iconOf(const ZVariant &v)
     return *static_cast<const ZVireoIcon *>(u->data.get());
 }
 
-// A member write makes a new value: copies of the old one may be shared. An icon no
-// other value shares (the one a property read just made) is changed where it is,
-// since nobody else can see it.
+// A member write makes a new value: the old one may be shared (with the holder it
+// was read from, or other copies). An icon no other value shares (one a member write
+// just made) is changed where it is, since nobody else can see it.
 template <class F>
 bool modify(ZVariant &value, F &&change)
 {
@@ -29,8 +29,15 @@ bool modify(ZVariant &value, F &&change)
         *static_cast<ZVireoIcon *>(u->data.get()) = std::move(icon);
         return true;
     }
-    value = ZVireoIcon::toVariant(icon);
+    value = ZVariant(ZVariantUser{ZVireoIcon::typeId(), std::make_shared<ZVireoIcon>(std::move(icon))});
     return true;
+}
+
+// The empty icon every empty holder's reads share.
+const std::shared_ptr<void> &sharedEmpty()
+{
+    static const std::shared_ptr<void> empty = std::make_shared<ZVireoIcon>();
+    return empty;
 }
 
 bool readNumber(const ZVariant &v, double &out)
@@ -106,4 +113,30 @@ ZVireoIcon ZVireoIcon::fromVariant(const ZVariant &value, bool *ok)
 void ZVireoIcon::registerValueType()
 {
     zmlRegisterValueType(typeId(), kMembers, static_cast<int>(sizeof(kMembers) / sizeof(kMembers[0])));
+}
+
+ZVireoSharedIcon::ZVireoSharedIcon(const ZVireoIcon &icon) : m_data(std::make_shared<ZVireoIcon>(icon)) {}
+
+const ZVireoIcon &ZVireoSharedIcon::empty()
+{
+    static const ZVireoIcon none;
+    return none;
+}
+
+ZVariant ZVireoSharedIcon::toVariant() const
+{
+    return ZVariant(ZVariantUser{ZVireoIcon::typeId(), m_data ? m_data : sharedEmpty()});
+}
+
+bool ZVireoSharedIcon::fromVariant(const ZVariant &value, ZVireoSharedIcon &out)
+{
+    const ZVariantUser *u = value.user();
+    if (u && u->typeId == ZVireoIcon::typeId() && u->data) {
+        out.m_data = u->data;
+        return true;
+    }
+    if (!value.isNullish())
+        return false;
+    out.m_data.reset();
+    return true;
 }

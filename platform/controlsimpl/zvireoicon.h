@@ -4,7 +4,8 @@
 // In a ZVariant an icon is a ZVariantUser of the registered type "ZVireoIcon" holding
 // an immutable ZVireoIcon; its members are registered with the engine as a value type,
 // so documents read `icon.name` and set `icon.width: 24` (each member write makes a new
-// value, so a value handed out never changes under its reader).
+// value, so a value handed out never changes under its reader). Holders keep their
+// icon as a ZVireoSharedIcon, which a value read from them shares.
 #pragma once
 
 #include <zvireometa.h>
@@ -12,6 +13,7 @@
 #include <zcolor.h>
 #include <zvariant.h>
 
+#include <memory>
 #include <string>
 
 struct ZVireoIcon {
@@ -53,4 +55,42 @@ struct ZvType<ZVireoIcon> {
         out = ZVireoIcon::fromVariant(v, &ok);
         return ok;
     }
+};
+
+// An icon as a holder keeps it: one immutable value that the holder and every value
+// read from it share, so that a read takes a reference instead of copying the icon's
+// texts, and an icon written back that is the one held is told by one pointer test.
+// The holder changes its icon by taking another one; the members are the icon's as
+// they stand.
+class ZVireoSharedIcon {
+public:
+    ZVireoSharedIcon() = default;  // the empty icon
+    explicit ZVireoSharedIcon(const ZVireoIcon &icon);
+
+    const ZVireoIcon &get() const
+    {
+        return m_data ? *static_cast<const ZVireoIcon *>(m_data.get()) : empty();
+    }
+    // The same members: the same value, or an equal one.
+    friend bool operator==(const ZVireoSharedIcon &a, const ZVireoSharedIcon &b)
+    {
+        return a.m_data == b.m_data || a.get() == b.get();
+    }
+
+    // A value holding this icon, shared.
+    ZVariant toVariant() const;
+    // The icon a variant holds, shared; undefined and null give the empty icon.
+    // Anything else: false, and `out` left as it was.
+    static bool fromVariant(const ZVariant &value, ZVireoSharedIcon &out);
+
+private:
+    static const ZVireoIcon &empty();
+    std::shared_ptr<void> m_data;  // a ZVireoIcon nobody changes; null: the empty icon
+};
+
+template <>
+struct ZvType<ZVireoSharedIcon> {
+    static constexpr const char *name = "ZVireoIcon";
+    static ZVariant to(const ZVireoSharedIcon &v) { return v.toVariant(); }
+    static bool from(const ZVariant &v, ZVireoSharedIcon &out) { return ZVireoSharedIcon::fromVariant(v, out); }
 };

@@ -17,7 +17,7 @@ constexpr ZMetaMethodData kMethods[] = {
     zvSignal("rightPaddingChanged()"), zvSignal("layoutChanged()"),
 };
 constexpr ZMetaPropertyData kProperties[] = {
-    zvProperty<&C::icon, &C::setIcon>("icon", C::IconChanged),
+    zvProperty<&C::sharedIcon, &C::setSharedIcon>("icon", C::IconChanged),
     zvProperty<&C::text, &C::setText>("text", C::TextChanged),
     zvProperty<&C::font, &C::setFont>("font", C::FontChanged),
     zvProperty<&C::color, &C::setColor>("color", C::ColorChanged),
@@ -64,11 +64,23 @@ ZVireoIconLabel::ZVireoIconLabel(ZVireoItem *parent) : ZVireoItem(parent)
 
 void ZVireoIconLabel::setIcon(const ZVireoIcon &icon)
 {
+    if (m_icon.get() == icon)
+        return;
+    setSharedIcon(ZVireoSharedIcon(icon));
+}
+
+void ZVireoIconLabel::setSharedIcon(ZVireoSharedIcon icon)
+{
+    if (m_icon == icon)
+        return;
     // Only whether there is an icon and its size place anything: a new colour (as
     // a theme switch brings) leaves the layout as it is.
-    const bool placed = m_icon.isEmpty() != icon.isEmpty() || !zvSame(m_icon.width, icon.width) ||
-                        !zvSame(m_icon.height, icon.height);
-    if (zvAssign(this, m_icon, icon, IconChanged) && placed)
+    const ZVireoIcon &was = m_icon.get(), &now = icon.get();
+    const bool placed = was.isEmpty() != now.isEmpty() || !zvSame(was.width, now.width) ||
+                        !zvSame(was.height, now.height);
+    m_icon = std::move(icon);
+    zvNotify(this, IconChanged);
+    if (placed)
         update();
 }
 
@@ -133,7 +145,7 @@ void ZVireoIconLabel::setRightPadding(double p)
 
 bool ZVireoIconLabel::showsIcon() const
 {
-    return m_display != TextOnly && !m_icon.isEmpty();
+    return m_display != TextOnly && !m_icon.get().isEmpty();
 }
 
 bool ZVireoIconLabel::showsText() const
@@ -150,7 +162,7 @@ void ZVireoIconLabel::geometryChange(const ZVireoRect &newGeometry, const ZVireo
 void ZVireoIconLabel::update()
 {
     const bool icon = showsIcon(), text = showsText();
-    const double iw = icon ? length(m_icon.width) : 0, ih = icon ? length(m_icon.height) : 0;
+    const double iw = icon ? length(m_icon.get().width) : 0, ih = icon ? length(m_icon.get().height) : 0;
     const double tw = text ? ZVireoTextMetrics::width(m_text, m_font) : 0;
     const double th = text ? ZVireoTextMetrics::lineHeight(m_font) : 0;
     const double gap = icon && text ? length(m_spacing) : 0;

@@ -45,8 +45,12 @@ public:
 
     explicit ZVireoIconLabel(ZVireoItem *parent = nullptr);
 
-    const ZVireoIcon &icon() const { return m_icon; }
+    const ZVireoIcon &icon() const { return m_icon.get(); }
     void setIcon(const ZVireoIcon &icon);
+    // The icon as it is held, for the property: a read shares it, a write takes the
+    // value written.
+    const ZVireoSharedIcon &sharedIcon() const { return m_icon; }
+    void setSharedIcon(ZVireoSharedIcon icon);
     std::string text() const { return m_text; }
     void setText(const std::string &t);
     ZFont font() const { return m_font; }
@@ -84,7 +88,7 @@ private:
 
     void update();  // the implicit size and the layout
 
-    ZVireoIcon m_icon;
+    ZVireoSharedIcon m_icon;
     std::string m_text;
     ZFont m_font;
     ZColor m_color = ZColor::fromRgba(0xFF000000);

@@ -246,6 +246,19 @@ bool propertyMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, in
     if (mo && chain->inherits(mo)) {
         const int local = index - mo->propertyOffset();
         if (local >= 0 && local < mo->m_propertyCount) {
+            // A property with accessors is served from them by zDefaultStaticMetacall
+            // (a class with a meta-call of its own gives none): they are called here.
+            const ZMetaPropertyData &d = mo->m_properties[local];
+            if (call == ZMetaCall::WriteProperty && d.write) {
+                if (argv && argv[0])
+                    d.write(object, *argv[0]);
+                return true;
+            }
+            if (call == ZMetaCall::ReadProperty && d.read) {
+                if (argv && argv[0])
+                    argv[0]->assignMade([&] { return d.read(object); });
+                return true;
+            }
             if (mo->m_staticMetacall)
                 mo->m_staticMetacall(object, call, local, argv);
             return true;
@@ -276,8 +289,9 @@ bool ZMetaProperty::write(ZObject *object, const ZVariant &value) const
 {
     if (!m_d || !object || !isWritable())
         return false;
-    ZVariant v(value);
-    ZVariant *argv[1] = {&v};
+    // A write's meta-call only reads its value (every handler takes it as it stands or
+    // copies it): it is handed over where it is, with no copy first.
+    ZVariant *argv[1] = {const_cast<ZVariant *>(&value)};
     return propertyMetacall(m_mo, object, ZMetaCall::WriteProperty, m_index, argv);
 }
 

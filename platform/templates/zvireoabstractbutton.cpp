@@ -30,7 +30,7 @@ const int kDisplayValues[] = {0, 1, 2, 3};
 constexpr ZMetaEnumData kEnums[] = {zvEnum("Display", kDisplayKeys, kDisplayValues)};
 constexpr ZMetaPropertyData kProperties[] = {
     zvProperty<&B::text, &B::setText, &B::resetText>("text", B::TextChanged),
-    zvProperty<&B::icon, &B::setIcon, &B::resetIcon>("icon", B::IconChanged),
+    zvProperty<&B::sharedIcon, &B::setSharedIcon, &B::resetIcon>("icon", B::IconChanged),
     zvProperty<&B::display, &B::setDisplay, &B::resetDisplay>("display", B::DisplayChanged, "Display"),
     zvProperty<&B::isCheckable, &B::setCheckable>("checkable", B::CheckableChanged),
     zvProperty<&B::isChecked, &B::setChecked>("checked", B::CheckedChanged),
@@ -70,9 +70,16 @@ void ZVireoAbstractButton::setText(const std::string &t)
 
 void ZVireoAbstractButton::setIcon(const ZVireoIcon &icon)
 {
+    if (m_icon.get() == icon)
+        return;
+    setSharedIcon(ZVireoSharedIcon(icon));
+}
+
+void ZVireoAbstractButton::setSharedIcon(ZVireoSharedIcon icon)
+{
     if (m_icon == icon)
         return;
-    m_icon = icon;
+    m_icon = std::move(icon);
     buttonChange(ButtonIconChange);
     zvNotify(this, IconChanged);
 }

@@ -71,9 +71,13 @@ public:
     std::string text() const { return m_text; }
     void setText(const std::string &t);
     void resetText() { setText(std::string()); }
-    const ZVireoIcon &icon() const { return m_icon; }
+    const ZVireoIcon &icon() const { return m_icon.get(); }
     void setIcon(const ZVireoIcon &icon);
-    void resetIcon() { setIcon(ZVireoIcon()); }
+    void resetIcon() { setSharedIcon(ZVireoSharedIcon()); }
+    // The icon as it is held, for the property: a read shares it, a write takes the
+    // value written.
+    const ZVireoSharedIcon &sharedIcon() const { return m_icon; }
+    void setSharedIcon(ZVireoSharedIcon icon);
     Display display() const { return m_display; }
     bool setDisplay(Display d);
     void resetDisplay() { setDisplay(TextBesideIcon); }
@@ -132,7 +136,7 @@ private:
     void updateImplicitIndicatorSize();
 
     std::string m_text;
-    ZVireoIcon m_icon;
+    ZVireoSharedIcon m_icon;
     Display m_display = TextBesideIcon;
     bool m_checkable = false, m_checked = false, m_autoExclusive = false;
     bool m_pressed = false, m_downSet = false, m_down = false;

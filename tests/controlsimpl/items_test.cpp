@@ -4,6 +4,7 @@
 
 #include <zcolor.h>
 #include <zvireoicon.h>
+#include <zvireoiconlabel.h>
 
 #include <fstream>
 
@@ -161,17 +162,22 @@ Item {
 }
 
 // A member write gives the property a new icon; an icon value held anywhere else (a
-// var property, a variant in C++) keeps its members.
+// var property, a variant in C++, another label given the same icon) keeps its members.
 TEST_F(ImplTest, IconMemberWritesLeaveOtherHoldersOfTheValueAsTheyWere)
 {
     ZObject *root = create(R"(
 Item {
     property var kept
     IconLabel { id: label; icon.name: "open"; icon.width: 24 }
+    IconLabel { id: other }
 }
 )");
     ASSERT_TRUE(root);
     run(root, "kept = label.icon");
+    run(root, "other.icon = label.icon");
+    auto *other = static_cast<ZVireoIconLabel *>(eval(root, "other").toObject());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->icon().name, "open");
     const ZVariant held = zmlProperty(root, "kept");
     ASSERT_TRUE(zmlSetProperty(root, "kept.width", 30));
     EXPECT_EQ(num(root, "kept.width"), 30);
@@ -181,6 +187,8 @@ Item {
     EXPECT_EQ(num(root, "label.icon.width"), 40);
     EXPECT_EQ(num(root, "kept.width"), 30);
     EXPECT_EQ(str(root, "kept.name"), "open");
+    EXPECT_EQ(other->icon().width, 24);
+    EXPECT_EQ(num(root, "other.icon.width"), 24);
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
 }
 
