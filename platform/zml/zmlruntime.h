@@ -343,12 +343,10 @@ struct PropertySite {
     {
 #ifdef ZZML_COMPILED_CONTEXT_DEPENDON
         // As the meta-object routes a read: a dynamic property through the dynamic
-        // meta-call, another through that of the class declaring it.
-        ZVariant out;
-        if (readable && call) {
-            ZVariant *argv[1] = {&out};
-            call(o, ZMetaCall::ReadProperty, local, argv);
-        }
+        // meta-call, another through that of the class declaring it. A class whose
+        // table has accessors is served by them (a hand-written meta-call leaves them
+        // null), so the site calls the accessor itself, skipping the two dispatches.
+        ZVariant out = accessor ? accessor(o) : readThroughCall(o);
         if (notify >= 0)
             ctx->dependOn(o, notify, index, out);
         return out;
@@ -358,6 +356,18 @@ struct PropertySite {
     }
 
 private:
+#ifdef ZZML_COMPILED_CONTEXT_DEPENDON
+    ZVariant readThroughCall(ZObject *o) const
+    {
+        ZVariant out;
+        if (readable && call) {
+            ZVariant *argv[1] = {&out};
+            call(o, ZMetaCall::ReadProperty, local, argv);
+        }
+        return out;
+    }
+#endif
+
     int find(ZObject *o, const ZMetaObject *m)
     {
         mo = m;
@@ -378,6 +388,7 @@ private:
             last.clear();
 #ifdef ZZML_COMPILED_CONTEXT_DEPENDON
         call = nullptr;
+        accessor = nullptr;
         if (index >= 0) {
             ZMetaProperty p = m->property(index);
             readable = p.isReadable();
@@ -388,6 +399,10 @@ private:
             if (declaring) {
                 call = declaring->m_staticMetacall;
                 local = index - declaring->propertyOffset();
+                // zDefaultStaticMetacall reads through the accessor of the table it
+                // serves, which is the declaring class's own.
+                if (readable && call)
+                    accessor = declaring->m_properties[local].read;
             }
         }
 #endif
@@ -395,6 +410,7 @@ private:
     }
 
 #ifdef ZZML_COMPILED_CONTEXT_DEPENDON
+    ZVariant (*accessor)(const ZObject *) = nullptr;
     ZStaticMetacallFunction call = nullptr;
     int local = -1;
     int notify = -1;

@@ -507,6 +507,18 @@ TEST(AotDependencies, CompiledBindingsListenWhereInterpretedOnesDo)
         both([](Tree &t) { zmlSetProperty(t.id("d"), "width", 17); });
     }
     EXPECT_EQ(zmlProperty(compiled.id("n"), "height").toDouble(), 13 * 10 + 17 + zmlProperty(compiled.id("e"), "height").toDouble() + 6);
+    // r's site reads the box's size, then q's, then the box's again.
+    EXPECT_EQ(zmlProperty(compiled.id("r"), "width").toDouble(), 8);
+    both([](Tree &t) { zmlSetProperty(t.root, "count", 1); });
+    both([](Tree &t) { zmlSetProperty(t.id("q"), "size", 9); });
+    both([](Tree &t) { t.id("q")->setObjectName("q2"); });
+    EXPECT_EQ(zmlProperty(compiled.id("r"), "width").toDouble(), 9);
+    EXPECT_EQ(zmlProperty(compiled.id("r"), "text").toString().toStdString(), "q2/");
+    both([](Tree &t) { t.id("box")->setObjectName("bx"); });
+    both([](Tree &t) { zmlSetProperty(t.root, "count", 5); });
+    both([](Tree &t) { zmlSetProperty(t.id("box"), "size", 3); });
+    EXPECT_EQ(zmlProperty(compiled.id("r"), "width").toDouble(), 3);
+    EXPECT_EQ(zmlProperty(compiled.id("r"), "text").toString().toStdString(), "bx/");
     for (const auto &[index, slot] : u.slotOf)
         EXPECT_GT(g_calls[slot], 0) << "the binding of script " << index << " did not run compiled";
 }
