@@ -618,13 +618,16 @@ public:
             void *raw = ::operator new(kHeader + size, std::align_val_t(kLine));
             m_block = new (raw) Block{1, kHeader, kHeader + size};
             pad = padding(m_block->used, slot);
-            // A slot padded in a block sized for the bytes the last instantiation used
-            // fits, as that one's did; otherwise the block is made for the padding too.
+            // A block made for the bytes the last instantiation counted holds its slots
+            // padded as they were; one made for this slot alone may have no room to pad.
             if (m_block->capacity - m_block->used < slot + pad)
                 pad = 0;
         }
         m_block->used += pad;
-        m_bytes += pad;
+        // The bytes counted are those of one block holding every slot from its start (the
+        // padding a slot takes depends on where it lands), which the next instantiation's
+        // first block is made for.
+        m_bytes += padding(kHeader + m_bytes, slot);
         auto *at = reinterpret_cast<unsigned char *>(m_block) + m_block->used;
         m_block->used += slot;
         m_block->refs.fetch_add(1, std::memory_order_relaxed);
