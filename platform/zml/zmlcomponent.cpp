@@ -259,7 +259,7 @@ void Binding::setDependencies(CaptureSet &captured)
     // New records go to the room after the binding when they fit and the old ones
     // are elsewhere (both are in use while the links move).
     ZSignalRecord *next = nullptr;
-    const bool toRoom = !reads.empty() && reads.size() <= roomFor && !inRoom();
+    const bool toRoom = !reads.empty() && hasRoom && reads.size() <= decl->records && !inRoom();
     if (toRoom) {
         next = room();
         for (std::size_t i = 0; i < reads.size(); ++i)
@@ -618,13 +618,16 @@ public:
             void *raw = ::operator new(kHeader + size, std::align_val_t(kLine));
             m_block = new (raw) Block{1, kHeader, kHeader + size};
             pad = padding(m_block->used, slot);
-            // A slot padded in a block sized for the bytes the last instantiation used
-            // fits, as that one's did; otherwise the block is made for the padding too.
+            // A block made for the bytes the last instantiation counted holds its slots
+            // padded as they were; one made for this slot alone may have no room to pad.
             if (m_block->capacity - m_block->used < slot + pad)
                 pad = 0;
         }
         m_block->used += pad;
-        m_bytes += pad;
+        // The bytes counted are those of one block holding every slot from its start (the
+        // padding a slot takes depends on where it lands), which the next instantiation's
+        // first block is made for.
+        m_bytes += padding(kHeader + m_bytes, slot);
         auto *at = reinterpret_cast<unsigned char *>(m_block) + m_block->used;
         m_block->used += slot;
         m_block->refs.fetch_add(1, std::memory_order_relaxed);
@@ -695,6 +698,10 @@ private:
 
 // The blocks a binding made on this thread now goes to (set by makeBinding).
 static thread_local BindingBlocks *currentBindingBlocks = nullptr;
+// Where a binding is in its slot: the same for every binding (the slot's header, then
+// the control block of the one shared-pointer type, which holds the binding at a fixed
+// place), set by makeBinding before any binding can end.
+static std::atomic<std::size_t> bindingSlotOffset{0};
 
 // Hands the shared pointer of a binding (its control block and the binding in one
 // block) a slot of the instantiation's blocks. It carries no state, so the control
@@ -723,7 +730,8 @@ struct BindingAllocator {
         if constexpr (std::is_same_v<U, Binding>) {
             if (p->updating) {
                 p->ending = true;
-                BindingBlocks::retain(reinterpret_cast<unsigned char *>(p) - p->slotOffset);
+                BindingBlocks::retain(reinterpret_cast<unsigned char *>(p) -
+                                       bindingSlotOffset.load(std::memory_order_relaxed));
                 return;
             }
         }
@@ -770,18 +778,19 @@ static std::shared_ptr<Binding> makeBinding(BindingBlocks &blocks, BindingDecl *
     b->target = target;
     if (guarded)
         b->otherScope = new (blocks.room() + records * sizeof(ZSignalRecord)) ZPointer<ZObject>(scope);
-    b->slotOffset = static_cast<unsigned char>(reinterpret_cast<unsigned char *>(b.get()) - blocks.lastSlot());
+    bindingSlotOffset.store(static_cast<std::size_t>(reinterpret_cast<unsigned char *>(b.get()) - blocks.lastSlot()),
+                            std::memory_order_relaxed);
     // The room is the binding's only when it starts right at the binding's end and
     // holds the records within the slot.
     if (records && blocks.room() == reinterpret_cast<unsigned char *>(b->room()) &&
         blocks.room() + records * sizeof(ZSignalRecord) <= blocks.roomEnd())
-        b->roomFor = static_cast<unsigned char>(records);
+        b->hasRoom = true;
     return b;
 }
 
 static void endLetGoBinding(Binding *b)
 {
-    unsigned char *slot = reinterpret_cast<unsigned char *>(b) - b->slotOffset;
+    unsigned char *slot = reinterpret_cast<unsigned char *>(b) - bindingSlotOffset.load(std::memory_order_relaxed);
     b->~Binding();
     BindingBlocks::deallocate(slot);
 }

@@ -607,8 +607,13 @@ struct Binding {
     // through the declaration, so this comes first, away from what a run reads.
     std::shared_ptr<DocumentData> doc;
     ZObject *target = nullptr;
-    int property = -1;  // absolute index on the target
-    // Packed beside the index: there are many bindings.
+    // Absolute index on the target (an index of a class's property: no class could hold
+    // 2^29 of them). Packed beside it, as there are many bindings: whether the room after
+    // the binding holds as many records as its declaration keeps room for (set by its
+    // maker), and whether its last holder let go while it ran.
+    int property : 30 = -1;
+    unsigned hasRoom : 1 = false;
+    unsigned ending : 1 = false;
     unsigned updating : 1 = false;
     unsigned removed : 1 = false;
     unsigned depCount : 21 = 0;  // at most CaptureSet::kMaxReads
@@ -626,11 +631,6 @@ struct Binding {
     // binding's run touches anyway), otherwise in a block of their own.
     ZSignalRecord *deps = nullptr;
     std::unique_ptr<ZZmlRunMemo> memo;  // made when a compiled binding runs again a second time
-    unsigned char roomFor = 0;  // the records the room after the binding holds (set by its maker)
-    // Where the binding is in the storage its maker allocated (its slot starts so many
-    // bytes before it), and whether its last holder let go while it ran.
-    unsigned char slotOffset = 0;
-    bool ending = false;
 
     // The most records a binding keeps room for: most bindings read as many values as
     // the first binding of their declaration did, and many read one or two.
@@ -638,14 +638,15 @@ struct Binding {
     // Records are made in the room in place and left there without a destructor.
     static_assert(std::is_trivially_destructible_v<ZSignalRecord>);
     // The room starts right at the binding's end (its maker allocates the binding with
-    // the room's bytes behind it); meaningful only where roomFor is set.
+    // the room's bytes behind it); meaningful only where hasRoom is set. It holds the
+    // records of decl->records, which is set once, before any binding given room.
     ZSignalRecord *room()
     {
         return reinterpret_cast<ZSignalRecord *>(reinterpret_cast<unsigned char *>(this) + sizeof(Binding));
     }
     bool inRoom() const
     {
-        return roomFor && deps == reinterpret_cast<const ZSignalRecord *>(
+        return hasRoom && deps == reinterpret_cast<const ZSignalRecord *>(
                                       reinterpret_cast<const unsigned char *>(this) + sizeof(Binding));
     }
 
