@@ -430,8 +430,9 @@ bool writeAnyProperty(ZObject *object, int index, const std::string &valueMember
         const ZZmlPrivate::ValueTypeRecord *vt = valueType(whole.typeId());
         if (!vt)
             vt = valueType(p.typeId());
+        // The last member of that name, searched from the end.
         const ZZmlPrivate::ValueTypeMember *mem = nullptr;
-        for (int i = 0; vt && i < vt->memberCount; ++i)
+        for (int i = vt ? vt->memberCount - 1 : -1; i >= 0 && !mem; --i)
             if (valueMember == vt->members[i].name)
                 mem = &vt->members[i];
         if (!mem || !mem->write) {
