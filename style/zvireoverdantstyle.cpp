@@ -1338,10 +1338,11 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         }
         switch (index) {
         case 0: result(s->m_theme); return;
-        case 1: result(s->primary()); return;
-        case 2: result(s->accent()); return;
-        case 3: result(s->foreground()); return;
-        case 4: result(s->background()); return;
+        // The colours themselves, as primary() and the others give them in a value.
+        case 1: result(s->primaryColor()); return;
+        case 2: result(s->accentColor()); return;
+        case 3: result(s->foregroundColor()); return;
+        case 4: result(s->backgroundColor()); return;
         case 5: result(s->m_elevation); return;
         case 6: result(s->m_roundedScale); return;
         case 7: result(s->m_containerStyle); return;

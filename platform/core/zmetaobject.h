@@ -44,7 +44,9 @@ enum : unsigned {
 // signal among this class's methods (-1: none, or named by `notifySignalName` when
 // the signal belongs to a base class). `read`, `write` and `reset` are optional
 // accessors used by zDefaultStaticMetacall; classes with a hand-written static
-// meta-call leave them null. `revision` is major * 256 + minor (0: always visible).
+// meta-call leave them null (property reads and writes call the accessors directly,
+// as zDefaultStaticMetacall would). `revision` is major * 256 + minor (0: always
+// visible). A write's meta-call reads its value (argv[0]) and leaves it as it is.
 struct ZMetaPropertyData {
     const char *name;
     const char *typeName;  // "int", "bool", "double", "ZColor", "ZVariant", an enum name, "ZObject*", ...

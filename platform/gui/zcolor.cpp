@@ -366,12 +366,6 @@ ZColor::ZColor(int r, int g, int b, int a)
 {
 }
 
-ZColor ZColor::fromRgba(ZRgb argb)
-{
-    return ZColor(static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff),
-                  static_cast<int>(argb & 0xff), static_cast<int>(argb >> 24));
-}
-
 ZColor ZColor::fromRgbF(float r, float g, float b, float a)
 {
     return withComponents(Rgb, clamp01(a), clamp01(r), clamp01(g), clamp01(b));

@@ -16,7 +16,18 @@ public:
 
     ZColor() = default;                        // invalid
     ZColor(int r, int g, int b, int a = 255);  // components clamped to 0..255
-    static ZColor fromRgba(ZRgb argb);         // AARRGGBB, alpha kept
+    // AARRGGBB, alpha kept. (Inline: styles give their colours through it; the same as
+    // ZColor(r, g, b, a), whose clamps a byte never needs.)
+    static ZColor fromRgba(ZRgb argb)
+    {
+        ZColor c;
+        c.m_spec = Rgb;
+        c.m_a = static_cast<float>(argb >> 24) / 255.0f;
+        c.m_c0 = static_cast<float>((argb >> 16) & 0xff) / 255.0f;
+        c.m_c1 = static_cast<float>((argb >> 8) & 0xff) / 255.0f;
+        c.m_c2 = static_cast<float>(argb & 0xff) / 255.0f;
+        return c;
+    }
     static ZColor fromRgbF(float r, float g, float b, float a = 1.0f);
     static ZColor fromHsvF(float h, float s, float v, float a = 1.0f);
     static ZColor fromHslF(float h, float s, float l, float a = 1.0f);

@@ -488,6 +488,15 @@ constexpr int zvCount(const T (&)[N])
     return static_cast<int>(N);
 }
 
+// A property read served from a class's table, as zDefaultStaticMetacall serves it
+// (inline: reads are the meta-call asked most).
+inline void zvReadProperty(const ZMetaObject &mo, ZObject *object, int localIndex, ZVariant **argv)
+{
+    const ZMetaPropertyData &p = mo.m_properties[localIndex];
+    if (p.read && argv && argv[0])
+        argv[0]->assignMade([&] { return p.read(object); });
+}
+
 // Defines the meta-object of `Class` (derived from `Base`) from its tables; each
 // argument is a table or zvNone. The static meta-call serves the accessors.
 #define ZVIREO_META_OBJECT(Class, Base, Info, Enums, Methods, Properties)                                  \
@@ -504,6 +513,9 @@ constexpr int zvCount(const T (&)[N])
                                                  &Class::zu_static_metacall};                              \
     void Class::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)                           \
     {                                                                                                      \
-        zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);                                             \
+        if (c == ZMetaCall::ReadProperty)                                                                  \
+            zvReadProperty(staticMetaObject, o, i, a);                                                     \
+        else                                                                                               \
+            zDefaultStaticMetacall(&staticMetaObject, o, c, i, a);                                         \
     }                                                                                                      \
     Z_OBJECT_IMPL(Class, Base)

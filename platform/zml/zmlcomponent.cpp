@@ -395,8 +395,37 @@ void warnAt(const WriteSite &where, const std::string &message)
 }
 }  // namespace
 
+namespace {
+bool writeAnyProperty(ZObject *object, int index, const std::string &valueMember, const ZVariant &value,
+                      const WriteSite &where, bool useInterceptor, PropertyInfo *info);
+}  // namespace
+
 bool writeProperty(ZObject *object, int index, const std::string &valueMember, const ZVariant &value,
                    const WriteSite &where, bool useInterceptor, PropertyInfo *info)
+{
+    // Most writes (a binding's result) give a whole property of a class met before a
+    // value of its type, with nobody intercepting it: that is done here with nothing
+    // to convert, and every other write goes the whole way.
+    if (object && info && valueMember.empty() && !value.isUndefined() &&
+        !(useInterceptor && object->hasExtraFlag(ObjectData::kIntercepted))) {
+        const ZMetaObject *mo = object->metaObject();
+        const ZMetaProperty p = mo->property(index);
+        const int tid = info->typeId;
+        if (p.isValid() && info->metaObject == mo && !(info->isEnum && value.holds<ZString>()) &&
+            (tid == ZMetaTypeId::Void || tid == ZMetaTypeId::ZVariant || value.typeId() == tid)) {
+            if (isDynamicIndex(object, index))
+                return ZDynamicMetaObject::writeValue(object, index - object->dynamicMetaObject()->propertyOffset(),
+                                                      value);
+            if (p.isWritable())
+                return p.write(object, value);
+        }
+    }
+    return writeAnyProperty(object, index, valueMember, value, where, useInterceptor, info);
+}
+
+namespace {
+bool writeAnyProperty(ZObject *object, int index, const std::string &valueMember, const ZVariant &value,
+                      const WriteSite &where, bool useInterceptor, PropertyInfo *info)
 {
     if (!object)
         return false;
@@ -409,8 +438,9 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
         const ZZmlPrivate::ValueTypeRecord *vt = valueType(whole.typeId());
         if (!vt)
             vt = valueType(p.typeId());
+        // The last member of that name, searched from the end.
         const ZZmlPrivate::ValueTypeMember *mem = nullptr;
-        for (int i = 0; vt && i < vt->memberCount; ++i)
+        for (int i = vt ? vt->memberCount - 1 : -1; i >= 0 && !mem; --i)
             if (valueMember == vt->members[i].name)
                 mem = &vt->members[i];
         if (!mem || !mem->write) {
@@ -482,6 +512,7 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
     }
     return converted ? p.write(object, std::move(*converted)) : p.write(object, value);
 }
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Paths: "width", "icon.width", "Verdant.elevation", "T.Overlay.modal"

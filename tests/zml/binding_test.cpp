@@ -780,3 +780,45 @@ Item {
         EXPECT_TRUE(warnings.empty()) << allWarnings();
     }
 }
+
+// A binding's later runs write as its first run does: a value of the property's
+// type, one converted to it, an enumerator's name, and one refused with a warning
+// (the property then keeps the value it had).
+TEST_F(ZmlBindings, LaterRunsWriteAsTheFirstRunDoes)
+{
+    const std::vector<std::string> values = {"5", "\"7\"", "2.9", "\"many\"", "true", "\"red\"", "null", "\"Large\""};
+    std::string list;
+    for (const std::string &v : values)
+        list += (list.empty() ? "" : ", ") + v;
+    // The warnings without the document's name, which differs.
+    auto placed = [this] {
+        std::vector<std::string> out;
+        for (const std::string &w : warnings)
+            out.push_back(w.substr(w.find(':')));
+        return out;
+    };
+    int documents = 0;
+    for (const char *prop : {"count", "mode", "text", "color", "model", "width", "enabled"}) {
+        // The same text, only the first step differs: the warnings name the same place.
+        auto create = [&](std::size_t step) {
+            return ZmlTest::create("import Test.Items\nItem {\n    property int step: " + std::to_string(step) + "\n    " +
+                                       prop + ": [" + list + "][step]\n}\n",
+                                   "Steps" + std::to_string(++documents) + ".zml");
+        };
+        warnings.clear();
+        ZObject *rerun = create(0);
+        ASSERT_TRUE(rerun) << allWarnings();
+        for (std::size_t step = 1; step < values.size(); ++step) {
+            warnings.clear();
+            ZObject *first = create(step);
+            ASSERT_TRUE(first) << allWarnings();
+            const std::vector<std::string> firstWarnings = placed();
+            const ZVariant before = rerun->property(prop);
+            warnings.clear();
+            zmlSetProperty(rerun, "step", static_cast<int>(step));
+            const std::string what = std::string(prop) + ": " + values[step];
+            EXPECT_EQ(placed(), firstWarnings) << what;
+            EXPECT_EQ(rerun->property(prop), firstWarnings.empty() ? first->property(prop) : before) << what;
+        }
+    }
+}
