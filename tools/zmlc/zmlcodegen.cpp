@@ -346,6 +346,30 @@ private:
         inner = std::move(out);
         return true;
     }
+    // A branch whose value is a variant temporary made by a statement of the branch
+    // itself (a call's or a read's result) makes it in `r` instead. False (the branch as
+    // it was) otherwise.
+    bool madeInResult(std::string &inner, const Val &v, Ty t, const std::string &r) const
+    {
+        if (t != Ty::Var || v.ty != Ty::Var || !isTemp(v.code))
+            return false;
+        const std::string indent(static_cast<std::size_t>(m_indent + 1) * 4, ' ');
+        const std::string made = indent + "ZVariant " + v.code + " = ";
+        const std::size_t start = inner.compare(0, made.size(), made) == 0 ? 0 : inner.find("\n" + made);
+        if (start == std::string::npos)
+            return false;
+        const std::size_t from = start == 0 ? 0 : start + 1;
+        const std::size_t end = inner.find(";\n", from);
+        if (end == std::string::npos)
+            return false;
+        // Nothing after the statement but the failure check may name the temporary.
+        const std::string rest = inner.substr(end + 2);
+        if (rest != indent + "if (f.failed)\n" + indent + "    return;\n" && !rest.empty())
+            return false;
+        const std::string init = inner.substr(from + made.size(), end - from - made.size());
+        inner.replace(from, end + 1 - from, indent + r + ".assignMade([&] { return " + init + "; });");
+        return true;
+    }
     std::string convert(const Val &v, Ty to) { return to == Ty::Var && v.ty != Ty::Var ? asVar(v) : v.code; }
     std::string taken(const Val &v, Ty to)
     {
@@ -821,7 +845,7 @@ Val Function::logical(const Expr &e)
     line("if (" + takeLeft + ") {");
     line("    " + r + " = " + taken(a, t) + ";");
     line("} else {");
-    const bool bMade = intoResult(inner, b, t, r);
+    const bool bMade = intoResult(inner, b, t, r) || madeInResult(inner, b, t, r);
     body += inner;
     if (!bMade)
         line("    " + r + " = " + taken(b, t) + ";");
@@ -838,12 +862,12 @@ Val Function::conditional(const Expr &e)
     Ty t = join(x.ty, y.ty);
     std::string r = declare(t);
     line("if (" + truth(c) + ") {");
-    const bool xMade = intoResult(ix, x, t, r);
+    const bool xMade = intoResult(ix, x, t, r) || madeInResult(ix, x, t, r);
     body += ix;
     if (!xMade)
         line("    " + r + " = " + taken(x, t) + ";");
     line("} else {");
-    const bool yMade = intoResult(iy, y, t, r);
+    const bool yMade = intoResult(iy, y, t, r) || madeInResult(iy, y, t, r);
     body += iy;
     if (!yMade)
         line("    " + r + " = " + taken(y, t) + ";");
