@@ -276,25 +276,37 @@ private:
     }
 };
 
-struct PropertySite {
+// What a read of an object of the meta-object found touches comes first, in the site's
+// first cache line (a document's sites are used by every instance in turn).
+struct alignas(64) PropertySite {
     explicit PropertySite(const char *n, int attachedSlot = -1)
         : name(n), length(std::strlen(n)), attached(n, attachedSlot)
     {
     }
-    const char *name;
-    std::size_t length;  // of the name, for the members of values
-    AttachedSite attached;  // for a capital name that is no property
     const ZMetaObject *mo = nullptr;
-    const void *table = nullptr;
-    int count = 0;
-    const ZMetaObject *super = nullptr;
     int index = -1;
     int offset = 0;            // where the meta-object's own properties start
     bool fixed = false;        // the meta-object is a compiled-in table
     bool superFixed = false;   // and so are all the classes above it
+#ifdef ZZML_COMPILED_CONTEXT_DEPENDON
+private:
+    bool readable = false;
+    int notify = -1;
+    ZVariant (*accessor)(const ZObject *) = nullptr;
+    ZStaticMetacallFunction call = nullptr;
+    int local = -1;
+
+public:
+#endif
+    const void *table = nullptr;
+    int count = 0;
+    const ZMetaObject *super = nullptr;
     // An object the index was found for: while it lives, its meta-object stays.
     ZPointer<ZObject> last;
     OneObjectCache learn;
+    const char *name;
+    std::size_t length;  // of the name, for the members of values
+    AttachedSite attached;  // for a capital name that is no property
 
     // The object kept is checked first; another of the meta-object the index was found
     // for is checked inline, by the meta-object and its shape alone when the index is
@@ -335,7 +347,10 @@ struct PropertySite {
     // Whether the index found holds for an object of meta-object `m` with no look-up.
     bool holdsFor(const ZMetaObject *m) const
     {
-        return sameShape(m, mo, table, count, super) && (fixed || index < 0 || (index < offset && superFixed));
+        // A compiled-in meta-object is told by its address alone.
+        if (m != mo)
+            return false;
+        return fixed || (sameShape(m, mo, table, count, super) && (index < 0 || (index < offset && superFixed)));
     }
 
     // The property's value, its dependency recorded by the context.
@@ -408,14 +423,6 @@ private:
 #endif
         return index;
     }
-
-#ifdef ZZML_COMPILED_CONTEXT_DEPENDON
-    ZVariant (*accessor)(const ZObject *) = nullptr;
-    ZStaticMetacallFunction call = nullptr;
-    int local = -1;
-    int notify = -1;
-    bool readable = false;
-#endif
 
 public:
     // The member of a value type (a font, an icon group) this site read last: the
@@ -577,7 +584,9 @@ public:
     {
         ZObject *id = nullptr;
         ZVariant v = find(s, l, owner, &id);
-        return id ? ZVariant(id) : v;
+        if (id)
+            return ZVariant(id);
+        return v;
     }
 
     // name.member: the member of what a bare name gives. An id is used as the object

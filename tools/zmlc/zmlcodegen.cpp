@@ -8,6 +8,7 @@
 
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -299,6 +300,75 @@ private:
         std::string inner = std::move(body);
         body = std::move(saved);
         return inner;
+    }
+    // A branch whose value is a temporary of the result's type declared in the branch
+    // itself (the result of a nested ?: or && || ??, assigned on each of its paths and
+    // read by nothing but this branch's end) is made straight in `r`: the branch's
+    // statements name `r` instead, and the temporary's declaration goes. False (the
+    // branch as it was) otherwise.
+    bool intoResult(std::string &inner, const Val &v, Ty t, const std::string &r) const
+    {
+        if (v.ty != t || !isTemp(v.code))
+            return false;
+        const std::string indent(static_cast<std::size_t>(m_indent + 1) * 4, ' ');
+        const std::string decl = indent + cppType(t) + " " + v.code + cppInit(t) + ";\n";
+        std::size_t at = inner.compare(0, decl.size(), decl) == 0 ? 0 : inner.find("\n" + decl);
+        if (at == std::string::npos)
+            return false;
+        inner.erase(at == 0 ? 0 : at + 1, decl.size());
+        std::string out;
+        out.reserve(inner.size());
+        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        bool quoted = false;
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            const char c = inner[i];
+            if (quoted) {
+                out += c;
+                if (c == '\\' && i + 1 < inner.size())
+                    out += inner[++i];
+                else if (c == '"')
+                    quoted = false;
+                continue;
+            }
+            if (c == '"') {
+                quoted = true;
+                out += c;
+                continue;
+            }
+            if (inner.compare(i, v.code.size(), v.code) == 0 && (i == 0 || !word(inner[i - 1])) &&
+                (i + v.code.size() == inner.size() || !word(inner[i + v.code.size()]))) {
+                out += r;
+                i += v.code.size() - 1;
+                continue;
+            }
+            out += c;
+        }
+        inner = std::move(out);
+        return true;
+    }
+    // A branch whose value is a variant temporary made by a statement of the branch
+    // itself (a call's or a read's result) makes it in `r` instead. False (the branch as
+    // it was) otherwise.
+    bool madeInResult(std::string &inner, const Val &v, Ty t, const std::string &r) const
+    {
+        if (t != Ty::Var || v.ty != Ty::Var || !isTemp(v.code))
+            return false;
+        const std::string indent(static_cast<std::size_t>(m_indent + 1) * 4, ' ');
+        const std::string made = indent + "ZVariant " + v.code + " = ";
+        const std::size_t start = inner.compare(0, made.size(), made) == 0 ? 0 : inner.find("\n" + made);
+        if (start == std::string::npos)
+            return false;
+        const std::size_t from = start == 0 ? 0 : start + 1;
+        const std::size_t end = inner.find(";\n", from);
+        if (end == std::string::npos)
+            return false;
+        // Nothing after the statement but the failure check may name the temporary.
+        const std::string rest = inner.substr(end + 2);
+        if (rest != indent + "if (f.failed)\n" + indent + "    return;\n" && !rest.empty())
+            return false;
+        const std::string init = inner.substr(from + made.size(), end - from - made.size());
+        inner.replace(from, end + 1 - from, indent + r + ".assignMade([&] { return " + init + "; });");
+        return true;
     }
     std::string convert(const Val &v, Ty to) { return to == Ty::Var && v.ty != Ty::Var ? asVar(v) : v.code; }
     std::string taken(const Val &v, Ty to)
@@ -775,8 +845,10 @@ Val Function::logical(const Expr &e)
     line("if (" + takeLeft + ") {");
     line("    " + r + " = " + taken(a, t) + ";");
     line("} else {");
+    const bool bMade = intoResult(inner, b, t, r) || madeInResult(inner, b, t, r);
     body += inner;
-    line("    " + r + " = " + taken(b, t) + ";");
+    if (!bMade)
+        line("    " + r + " = " + taken(b, t) + ";");
     line("}");
     return {t, r};
 }
@@ -790,11 +862,15 @@ Val Function::conditional(const Expr &e)
     Ty t = join(x.ty, y.ty);
     std::string r = declare(t);
     line("if (" + truth(c) + ") {");
+    const bool xMade = intoResult(ix, x, t, r) || madeInResult(ix, x, t, r);
     body += ix;
-    line("    " + r + " = " + taken(x, t) + ";");
+    if (!xMade)
+        line("    " + r + " = " + taken(x, t) + ";");
     line("} else {");
+    const bool yMade = intoResult(iy, y, t, r) || madeInResult(iy, y, t, r);
     body += iy;
-    line("    " + r + " = " + taken(y, t) + ";");
+    if (!yMade)
+        line("    " + r + " = " + taken(y, t) + ";");
     line("}");
     return {t, r};
 }
