@@ -644,21 +644,25 @@ public:
                 size = std::clamp<std::size_t>(m_next ? m_next : m_made, 1, 64) * slot;
             m_next = 0;
             m_nextBytes = 0;
-            if (m_block)
+            if (m_block) {
                 unref(m_block);
+                m_split = true;
+            }
             void *raw = ::operator new(kHeader + size, std::align_val_t(kLine));
             m_block = new (raw) Block{1, kHeader, kHeader + size};
             pad = padding(m_block->used, slot);
             // A block made for the bytes the last instantiation counted holds its slots
             // padded as they were; one made for this slot alone may have no room to pad.
-            if (m_block->capacity - m_block->used < slot + pad)
+            if (m_block->capacity - m_block->used < slot + pad) {
                 pad = 0;
+                m_split = true;
+            }
         }
         m_block->used += pad;
         // The bytes counted are those of one block holding every slot from its start (the
         // padding a slot takes depends on where it lands), which the next instantiation's
-        // first block is made for.
-        m_bytes += padding(kHeader + m_bytes, slot);
+        // first block is made for: the padding taken, while the slots are laid out so.
+        m_bytes += m_split ? padding(kHeader + m_bytes, slot) : pad;
         auto *at = reinterpret_cast<unsigned char *>(m_block) + m_block->used;
         m_block->used += slot;
         m_block->refs.fetch_add(1, std::memory_order_relaxed);
@@ -722,6 +726,7 @@ private:
     std::size_t m_bytes = 0;
     std::size_t m_room = 0;
     std::size_t m_tail = 0;
+    bool m_split = false;  // a slot was not laid out as in one block from its start
     unsigned char *m_lastSlot = nullptr;
     unsigned char *m_lastRoom = nullptr;
     unsigned char *m_lastEnd = nullptr;
