@@ -439,6 +439,8 @@ ZVariant Frame::index(const ZVariant &base, const ZVariant &key, Loc l, ZObject 
 
 ZVariant Frame::callMethod(ZObject *o, MethodSite &s, Args args, Loc l)
 {
+    // The method may destroy objects the run kept at hand.
+    forgetKept();
     const ZMetaObject *mo = o->metaObject();
     chooseMethod(s, o, mo);
     if (s.state == 1)
@@ -563,6 +565,7 @@ void Frame::findContext()
         // The ids kept were found for another object.
         for (ZPointer<ZObject> &id : memo->ids)
             id.clear();
+        forgetKept();
         memo->scope = sc;
         memo->context = m_context;
         memo->outermost = outermost;

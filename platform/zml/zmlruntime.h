@@ -620,13 +620,16 @@ public:
     // object it is, with no value made of it.
     ZVariant nameAttachedMember(NameSite &n, PropertySite &type, PropertySite &m, bool capital, Loc ln, Loc lt, Loc lm)
     {
-        if (ZObject *o = keptId(n))
+        if (ZObject *o = keptId(n)) {
+            if (type.attached.slot == m_attachedSlot)
+                return objectMember(m_attached, m, capital, lm);
             if (type.indexIn(o, ctx->memo() != nullptr) < 0) {
-                ZObject *a = type.attached.of(ctx, o);
+                ZObject *a = keptAttached(type, o);
                 if (!a)
                     return fail(lt, std::string("TypeError: ") + type.name + " has no attached properties");
                 return objectMember(a, m, capital, lm);
             }
+        }
         ZObject *base = nullptr;
         ZVariant v = nameMember(n, type, true, ln, lt, &base);
         if (failed)
@@ -640,13 +643,16 @@ public:
     // name.Type gives.
     ZObject *nameAttached(NameSite &n, PropertySite &type, Loc ln, Loc lt, ZVariant &other)
     {
-        if (ZObject *o = keptId(n))
+        if (ZObject *o = keptId(n)) {
+            if (type.attached.slot == m_attachedSlot)
+                return m_attached;
             if (type.indexIn(o, ctx->memo() != nullptr) < 0) {
-                ZObject *a = type.attached.of(ctx, o);
+                ZObject *a = keptAttached(type, o);
                 if (!a)
                     fail(lt, std::string("TypeError: ") + type.name + " has no attached properties");
                 return a;
             }
+        }
         other = nameMember(n, type, true, ln, lt);
         return nullptr;
     }
@@ -800,22 +806,44 @@ private:
     }
 
     // An id this binding's memo keeps for the name, else the one the site keeps for
-    // this scope object; null when neither has one.
+    // this scope object; null when neither has one. The run keeps the memo's id it
+    // took last at hand.
     ZObject *keptId(NameSite &s)
     {
+        if (s.slot == m_idSlot)
+            return m_id;
         if (!s.documentId)
             return nullptr;
         ZObject *sc = scope();
         if (!sc)
             return nullptr;
-        if (ZZmlRunMemo *memo = s.slot >= 0 ? ctx->memo() : nullptr)
-            return memo->id(s.slot);
+        if (ZZmlRunMemo *memo = s.slot >= 0 ? ctx->memo() : nullptr) {
+            ZObject *o = memo->id(s.slot);
+            if (o) {
+                m_idSlot = s.slot;
+                m_id = o;
+            }
+            return o;
+        }
         if (s.scope.data() == sc)
             if (ZObject *o = s.id.data()) {
                 s.learn.hit();
                 return o;
             }
         return nullptr;
+    }
+
+    // The attached object of type `type` for the id object `o` (an id kept in the
+    // binding's memo), kept at hand for the run's next reads through the same carrier
+    // and type (their sites share the memo's slot).
+    ZObject *keptAttached(PropertySite &type, ZObject *o)
+    {
+        ZObject *a = type.attached.of(ctx, o);
+        if (a && type.attached.slot >= 0 && m_idSlot >= 0 && o == m_id) {
+            m_attachedSlot = type.attached.slot;
+            m_attached = a;
+        }
+        return a;
     }
 
     void keepId(NameSite &s, ZObject *scope, ZObject *o)
@@ -862,6 +890,20 @@ private:
     }
 
     void findContext();
+
+    // What the run took from its memo last, at hand for its next reads: an id (of memo
+    // slot m_idSlot) and an attached object of it (of attached slot m_attachedSlot).
+    // Reads destroy no object; a call may, so callMethod lets go of both. -2: none.
+    int m_idSlot = -2;
+    int m_attachedSlot = -2;
+    ZObject *m_id = nullptr;
+    ZObject *m_attached = nullptr;
+
+    void forgetKept()
+    {
+        m_idSlot = -2;
+        m_attachedSlot = -2;
+    }
 
     const char *m_file;
     RootSite *m_root;

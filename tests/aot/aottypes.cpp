@@ -68,6 +68,13 @@ const ZMetaMethodData kBoxMethods[] = {
          if (a[0])
              *a[0] = AotGroup::make(a[1]->toString().toStdString(), 1);
      }},
+    // Destroys the object given, as a handler may destroy what a binding reads.
+    {"discard(ZObject*)", "object", "int", ZMethodKind::Method, 0, 0,
+     [](ZObject *, ZVariant **a) {
+         delete a[1]->toObject();
+         if (a[0])
+             *a[0] = 1;
+     }},
 };
 const ZClassInfoData kBoxInfo[] = {{"ZML.Element", "Box"}};
 const ZMetaPropertyData kBoxProps[] = {
@@ -104,7 +111,7 @@ const ZMetaPropertyData kBoxProps[] = {
 }  // namespace
 
 const ZMetaObject ABox::staticMetaObject = {"ABox", &ZObject::staticMetaObject, kBoxInfo, 1, nullptr, 0,
-                                            kBoxMethods, 4, kBoxProps, 4, &ABox::zu_static_metacall};
+                                            kBoxMethods, 5, kBoxProps, 4, &ABox::zu_static_metacall};
 Z_OBJECT_IMPL(ABox, ZObject)
 void ABox::zu_static_metacall(ZObject *o, ZMetaCall c, int i, ZVariant **a)
 {
