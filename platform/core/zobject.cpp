@@ -505,6 +505,15 @@ std::shared_ptr<ZObjectGuardRecord> zObjectGuardRecord(ZObject *object)
     return object->m_guard;
 }
 
+namespace {
+ZObject::DestructionWatch g_destructionWatch = nullptr;
+}  // namespace
+
+void ZObject::setDestructionWatch(DestructionWatch watch)
+{
+    g_destructionWatch = watch;
+}
+
 ZObject::ZObject(ZObject *parent)
 {
     if (parent)
@@ -514,6 +523,8 @@ ZObject::ZObject(ZObject *parent)
 ZObject::~ZObject()
 {
     m_destroying = true;
+    if (g_destructionWatch)
+        g_destructionWatch(this);
     destroyed(this);
 
     // Children first, in order; each removes itself from our list, which is kept

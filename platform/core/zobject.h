@@ -143,6 +143,11 @@ public:
     static void unlink(ZSignalRecord *record);
     // Moves a record to new storage, keeping its link and its place.
     static void relink(ZSignalRecord *from, ZSignalRecord *to);
+    // The one function told of every object as its destruction begins (null: none).
+    // The engine's forgets the objects a binding's run read and then destroyed, so
+    // that none of its records is linked to a freed object after the run.
+    using DestructionWatch = void (*)(ZObject *object);
+    static void setDestructionWatch(DestructionWatch watch);
     // Number of live connections of one signal (for tests and diagnostics).
     int receivers(int signalIndex) const;
     bool hasConnections(int signalIndex) const;

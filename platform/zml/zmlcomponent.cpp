@@ -236,6 +236,17 @@ CaptureSet &captureBuffer(int depth)
         buffer = std::make_unique<CaptureSet>();
     return *buffer;
 }
+// How many runs are going on, one inside the other (the buffers below it are theirs).
+int g_runDepth = 0;
+
+// An object destroyed while runs go on (by a call of one of them, or a handler) is
+// forgotten by their reads: they link their records after they return.
+void forgetDestroyed(ZObject *object)
+{
+    for (int d = 0; d < g_runDepth; ++d)
+        g_captureBuffers[d]->forget(object);
+}
+const bool g_watchingDestructions = (ZObject::setDestructionWatch(&forgetDestroyed), true);
 }  // namespace
 
 void Binding::setDependencies(CaptureSet &captured)
@@ -281,7 +292,7 @@ void Binding::setDependencies(CaptureSet &captured)
             ZObject::relink(&deps[i], &next[at]);
     }
     for (std::size_t i = 0; i < reads.size(); ++i)
-        if (!next[i].sender)
+        if (!next[i].sender && reads[i].sender)
             ZObject::link(&next[i], reads[i].sender, reads[i].signal);
     for (unsigned i = 0; i < depCount; ++i)
         ZObject::unlink(&deps[i]);
@@ -307,15 +318,15 @@ void Binding::run(bool fromSignal)
     }
     // Updates run inside the change signals that cause them; a very long chain of
     // bindings is cut off before it could exhaust the stack.
-    static int depth = 0;
+    const int depth = g_runDepth;
     if (depth >= kMaxRunDepth) {
         zmlWarning(target, "Binding chain too deep at property \"" + propertyName() + "\"");
         return;
     }
     CaptureSet &captured = captureBuffer(depth);
     struct Depth {
-        Depth() { ++depth; }
-        ~Depth() { --depth; }
+        Depth() { ++g_runDepth; }
+        ~Depth() { --g_runDepth; }
     } guard;
     updating = true;
     captured.begin(fromSignal, this);

@@ -459,6 +459,34 @@ struct CaptureSet {
     // Whether the run read what the records of the binding given to `begin` list, in
     // their order, and nothing else.
     bool followed(const Binding *b) const;
+    // An object the run read is being destroyed while the run goes on: its reads name
+    // no sender from now on (so that none is linked to it after the run, and a new
+    // object at its address is a read of its own), and the records are no longer
+    // followed.
+    void forget(const ZObject *gone)
+    {
+        bool any = false;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            Read &r = reads[i];
+            if (r.sender != gone)
+                continue;
+            r.sender = nullptr;
+            if (r.property >= 0) {
+                r.property = -1;
+                --keptCount;
+            }
+            any = true;
+        }
+        if (any) {
+            m_last = nullptr;
+            m_hashed = false;
+            if (++m_epoch == 0) {
+                for (Mark &m : m_marks)
+                    m.epoch = 0;
+                m_epoch = 1;
+            }
+        }
+    }
     // The place of a read in `reads`, -1 when the run did not make it.
     int indexOf(const ZObject *sender, int signal)
     {

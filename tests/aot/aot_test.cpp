@@ -632,12 +632,12 @@ TEST(AotDependencies, AnIdWhoseObjectIsGoneIsLookedUpAnewAtEachRun)
     });
     both([](Tree &t) { zmlSetProperty(t.root, "count", 9); });
     EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 44);
-    // w, run again and again, reads u, destroys it by a call and then names u again:
-    // the name is looked up anew after the call, and fails.
-    EXPECT_EQ(zmlProperty(compiled.id("w"), "width").toDouble(), 42);
+    // w, run again and again, reads u and its attached object, destroys u by a call and
+    // then names u again: the name is looked up anew after the call, and fails.
+    EXPECT_EQ(zmlProperty(compiled.id("w"), "width").toDouble(), 4);
     const std::string w = both([](Tree &t) { zmlSetProperty(t.root, "x", 60); });
     EXPECT_NE(w.find("u is not defined"), std::string::npos) << w;
-    EXPECT_EQ(zmlProperty(compiled.id("w"), "width").toDouble(), 42);
+    EXPECT_EQ(zmlProperty(compiled.id("w"), "width").toDouble(), 4);
     both([](Tree &t) { zmlSetProperty(t.id("a"), "width", 45); });
     both([](Tree &t) { zmlSetProperty(t.root, "count", 10); });
     EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 45);
