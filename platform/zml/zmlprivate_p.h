@@ -480,11 +480,7 @@ struct CaptureSet {
         if (any) {
             m_last = nullptr;
             m_hashed = false;
-            if (++m_epoch == 0) {
-                for (Mark &m : m_marks)
-                    m.epoch = 0;
-                m_epoch = 1;
-            }
+            nextEpoch();
         }
     }
     // The place of a read in `reads`, -1 when the run did not make it.
@@ -571,6 +567,15 @@ private:
         std::size_t h = reinterpret_cast<std::uintptr_t>(sender) >> 4;
         h ^= static_cast<std::size_t>(signal) * 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 17);
+    }
+    // Makes every mark an old one.
+    void nextEpoch()
+    {
+        if (++m_epoch == 0) {  // wrapped: old marks could pass for new ones
+            for (Mark &m : m_marks)
+                m.epoch = 0;
+            m_epoch = 1;
+        }
     }
     // Marks the run's reads, with room for one more.
     void hashReads()
@@ -708,11 +713,7 @@ inline void CaptureSet::begin(bool keepValues, const Binding *last)
     reads.clear();
     if (last)
         reads.reserve(last->depCount);
-    if (++m_epoch == 0) {  // wrapped: old marks could pass for new ones
-        for (Mark &m : m_marks)
-            m.epoch = 0;
-        m_epoch = 1;
-    }
+    nextEpoch();
 }
 
 void CaptureSet::add(ZObject *sender, int signal, int property, const ZVariant *value)

@@ -354,20 +354,32 @@ private:
         if (t != Ty::Var || v.ty != Ty::Var || !isTemp(v.code))
             return false;
         const std::string indent(static_cast<std::size_t>(m_indent + 1) * 4, ' ');
-        const std::string made = indent + "ZVariant " + v.code + " = ";
-        const std::size_t start = inner.compare(0, made.size(), made) == 0 ? 0 : inner.find("\n" + made);
-        if (start == std::string::npos)
-            return false;
-        const std::size_t from = start == 0 ? 0 : start + 1;
-        const std::size_t end = inner.find(";\n", from);
-        if (end == std::string::npos)
+        std::size_t from = 0, end = 0;
+        std::string init;
+        if (!findMade(inner, v.code, indent, from, end, init))
             return false;
         // Nothing after the statement but the failure check may name the temporary.
         const std::string rest = inner.substr(end + 2);
         if (rest != indent + "if (f.failed)\n" + indent + "    return;\n" && !rest.empty())
             return false;
-        const std::string init = inner.substr(from + made.size(), end - from - made.size());
         inner.replace(from, end + 1 - from, indent + r + ".assignMade([&] { return " + init + "; });");
+        return true;
+    }
+    // The statement `ZVariant <temp> = <init>;` at `indent` in `code` (a temporary is
+    // declared once): where its line starts, where its `;` is, and its init. False when
+    // `code` has none.
+    static bool findMade(const std::string &code, const std::string &temp, const std::string &indent,
+                         std::size_t &from, std::size_t &end, std::string &init)
+    {
+        const std::string made = indent + "ZVariant " + temp + " = ";
+        const std::size_t start = code.compare(0, made.size(), made) == 0 ? 0 : code.find("\n" + made);
+        if (start == std::string::npos)
+            return false;
+        from = start == 0 ? 0 : start + 1;
+        end = code.find(";\n", from);
+        if (end == std::string::npos)
+            return false;
+        init = code.substr(from + made.size(), end - from - made.size());
         return true;
     }
     std::string convert(const Val &v, Ty to) { return to == Ty::Var && v.ty != Ty::Var ? asVar(v) : v.code; }
@@ -404,19 +416,14 @@ private:
         for (std::size_t i = 0; i < n; ++i) {
             Val v = held(compile(*call.args[i + 1]));
             const std::string element = a + "[" + std::to_string(i) + "]";
-            if (v.ty == Ty::Var && isTemp(v.code)) {
-                const std::string made = "ZVariant " + v.code + " = ";
-                const std::size_t at = body.rfind("\n" + std::string(static_cast<std::size_t>(m_indent) * 4, ' ') + made);
-                const std::size_t start = at == std::string::npos ? at : at + 1 + static_cast<std::size_t>(m_indent) * 4;
-                const std::size_t end = start == std::string::npos ? start : body.find(";\n", start);
-                if (end != std::string::npos) {
-                    const std::string init = body.substr(start + made.size(), end - start - made.size());
-                    body.replace(start, end + 1 - start,
-                                 "ZVariant &" + v.code + " = " + element + ";\n" +
-                                     std::string(static_cast<std::size_t>(m_indent) * 4, ' ') + v.code +
-                                     ".assignMade([&] { return " + init + "; });");
-                    continue;
-                }
+            const std::string indent(static_cast<std::size_t>(m_indent) * 4, ' ');
+            std::size_t from = 0, end = 0;
+            std::string init;
+            if (v.ty == Ty::Var && isTemp(v.code) && findMade(body, v.code, indent, from, end, init)) {
+                body.replace(from, end + 1 - from,
+                             indent + "ZVariant &" + v.code + " = " + element + ";\n" + indent + v.code +
+                                 ".assignMade([&] { return " + init + "; });");
+                continue;
             }
             line(element + " = " + (v.ty == Ty::Var && isTemp(v.code) ? "std::move(" + v.code + ")" : asVar(v)) +
                  ";");
