@@ -411,6 +411,30 @@ bool writeAnyProperty(ZObject *object, int index, const std::string &valueMember
                       const WriteSite &where, bool useInterceptor, PropertyInfo *info);
 }  // namespace
 
+namespace {
+// Keeps in `info` the table accessor a write of `p` on `object` reaches through the
+// property's meta-call, when it reaches one: the class declaring `p` is among the
+// classes of the object's live part (its dynamic meta-object's static classes when
+// it has one), and that class serves the property from its table.
+void learnWriter(PropertyInfo &info, const ZObject *object, const ZMetaProperty &p)
+{
+    const ZMetaObject *declaring = p.enclosingMetaObject();
+    const ZMetaObject *live = object->zu_staticMetaObject();
+    const ZDynamicMetaObject *dyn = object->dynamicMetaObject();
+    const ZMetaObject *chain = !dyn || declaring == dyn ? object->metaObject() : live;
+    if (!declaring || declaring == dyn || !chain->inherits(declaring))
+        return;
+    const int local = p.propertyIndex() - declaring->propertyOffset();
+    if (local < 0 || local >= declaring->m_propertyCount)
+        return;
+    if (bool (*write)(ZObject *, const ZVariant &) = declaring->m_properties[local].write) {
+        info.writerIndex = p.propertyIndex();
+        info.liveClass = live;
+        info.writer = write;
+    }
+}
+}  // namespace
+
 bool writeProperty(ZObject *object, int index, const std::string &valueMember, const ZVariant &value,
                    const WriteSite &where, bool useInterceptor, PropertyInfo *info)
 {
@@ -420,15 +444,25 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
     if (object && info && valueMember.empty() && !value.isUndefined() &&
         !(useInterceptor && object->hasExtraFlag(ObjectData::kIntercepted))) {
         const ZMetaObject *mo = object->metaObject();
-        const ZMetaProperty p = mo->property(index);
         const int tid = info->typeId;
-        if (p.isValid() && info->metaObject == mo && !(info->isEnum && value.holds<ZString>()) &&
+        if (info->metaObject == mo && !(info->isEnum && value.holds<ZString>()) &&
             (tid == ZMetaTypeId::Void || tid == ZMetaTypeId::ZVariant || value.typeId() == tid)) {
-            if (isDynamicIndex(object, index))
-                return ZDynamicMetaObject::writeValue(object, index - object->dynamicMetaObject()->propertyOffset(),
-                                                      value);
-            if (p.isWritable())
-                return p.write(object, value);
+            // The accessor learnt for this property and class, called as the meta-call
+            // would call it.
+            if (info->writer && info->writerIndex == index && object->zu_staticMetaObject() == info->liveClass) {
+                info->writer(object, value);
+                return true;
+            }
+            const ZMetaProperty p = mo->property(index);
+            if (p.isValid()) {
+                if (isDynamicIndex(object, index))
+                    return ZDynamicMetaObject::writeValue(
+                        object, index - object->dynamicMetaObject()->propertyOffset(), value);
+                if (p.isWritable()) {
+                    learnWriter(*info, object, p);
+                    return p.write(object, value);
+                }
+            }
         }
     }
     return writeAnyProperty(object, index, valueMember, value, where, useInterceptor, info);
@@ -492,6 +526,7 @@ bool writeAnyProperty(ZObject *object, int index, const std::string &valueMember
         info->metaObject = mo;
         info->isEnum = p.isEnumType();
         info->typeId = p.typeId();
+        info->writer = nullptr;
     }
     const int tid = info->typeId;
     if (info->isEnum && (value.holds<ZString>())) {
@@ -1506,6 +1541,7 @@ private:
             site->info.metaObject = target->metaObject();
             site->info.isEnum = prop.isEnumType();
             site->info.typeId = prop.typeId();
+            site->info.writer = nullptr;
         }
         return &site->info;
     }

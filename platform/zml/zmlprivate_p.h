@@ -174,6 +174,13 @@ struct PropertyInfo {
     const ZMetaObject *metaObject = nullptr;
     int typeId = 0;
     bool isEnum = false;
+    // The accessor a write of property `writerIndex` on an object of `metaObject`
+    // reaches through its meta-call (the table's write function of the class that
+    // declares it), learnt by the first such write; kept only while the object's
+    // live class is `liveClass`, as the meta-call would route it elsewhere otherwise.
+    int writerIndex = -1;
+    const ZMetaObject *liveClass = nullptr;
+    bool (*writer)(ZObject *, const ZVariant &) = nullptr;
 };
 
 struct DocumentData;

@@ -781,6 +781,35 @@ Item {
     }
 }
 
+// One declaration's bindings write objects of several meta-objects (a document made
+// directly and as the base of another that adds properties): each write reaches the
+// property of its own object, whichever object the last write went to.
+TEST_F(ZmlBindings, ADeclarationsWritesFollowEachObjectsClass)
+{
+    write("Base.zml", "import Test.Items\nItem { property int k: 1; width: k * 10 }\n");
+    write("Derived.zml", "import Test.Items\nBase { property int extra: 2; property int more: extra }\n");
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    Base { id: b }
+    Derived { id: d }
+    Base { id: c }
+}
+)");
+    ASSERT_TRUE(root) << allWarnings();
+    ZObject *objects[] = {id(root, "b"), id(root, "d"), id(root, "c")};
+    for (ZObject *o : objects)
+        EXPECT_EQ(num(o->property("width")), 10);
+    int k = 1;
+    for (int round = 0; round < 3; ++round)
+        for (int which : {1, 0, 1, 2, 0, 2}) {
+            zmlSetProperty(objects[which], "k", ++k);
+            EXPECT_EQ(num(objects[which]->property("width")), k * 10) << "object " << which << " at k " << k;
+        }
+    EXPECT_EQ(num(objects[1]->property("more")), 2);
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+}
+
 // A binding's later runs write as its first run does: a value of the property's
 // type, one converted to it, an enumerator's name, and one refused with a warning
 // (the property then keeps the value it had).
