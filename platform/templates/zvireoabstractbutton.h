@@ -136,13 +136,15 @@ private:
     void updateImplicitIndicatorSize();
 
     std::string m_text;
-    ZVireoSharedIcon m_icon;
-    Display m_display = TextBesideIcon;
-    bool m_checkable = false, m_checked = false, m_autoExclusive = false;
-    bool m_pressed = false, m_downSet = false, m_down = false;
-    bool m_keyPress = false;
     ZVireoPoint m_pressPoint;
     ZPointer<ZVireoItem> m_indicator;
     std::vector<ZConnection> m_indicatorConnections;
     double m_implicitIndicatorWidth = 0, m_implicitIndicatorHeight = 0;
+    Display m_display = TextBesideIcon;
+    bool m_checkable = false, m_autoExclusive = false, m_keyPress = false, m_downSet = false;
+    // Last, on the cache line the subclasses' first members share (a Button's flat and
+    // highlighted): the icon and the states the controls' bindings read again on
+    // every restyle.
+    ZVireoSharedIcon m_icon;
+    bool m_checked = false, m_pressed = false, m_down = false;
 };
