@@ -1,6 +1,7 @@
 #include "zobject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -201,8 +202,25 @@ struct ZObject::Connections {
     // their number changed.
     std::vector<List> bySignal;
     EmitFrame *frames = nullptr;  // the object's emissions running, innermost first
+    // Bit s of every signal s below kMapped with a list. Such a signal's list is found
+    // without a search: its place is the number of listed signals below it, so an
+    // emission touches the one list it runs and none of the others. Lists of higher
+    // signals sort after all of these and are searched.
+    static constexpr unsigned kMapped = 128;
+    std::uint64_t mapped[kMapped / 64] = {};
 
     static std::uint32_t bit(int signal) { return std::uint32_t(1) << (unsigned(signal) % 32); }
+
+    // The number of lists of mapped signals below `s` (itself below kMapped).
+    std::size_t placeOf(unsigned s) const
+    {
+        const unsigned word = s / 64;
+        std::size_t n = std::size_t(std::popcount(mapped[word] & ((std::uint64_t(1) << (s % 64)) - 1)));
+        for (unsigned w = 0; w < word; ++w)
+            n += std::size_t(std::popcount(mapped[w]));
+        return n;
+    }
+    bool isMapped(unsigned s) const { return (mapped[s / 64] >> (s % 64)) & 1; }
 
     Connections() = default;
     Connections(const Connections &) = delete;
@@ -215,12 +233,19 @@ struct ZObject::Connections {
 
     List *find(int signal)
     {
-        auto it = std::lower_bound(bySignal.begin(), bySignal.end(), signal,
+        if (unsigned(signal) < kMapped)
+            return isMapped(unsigned(signal)) ? &bySignal[placeOf(unsigned(signal))] : nullptr;
+        std::size_t below = 0;
+        for (std::uint64_t w : mapped)
+            below += std::size_t(std::popcount(w));
+        auto it = std::lower_bound(bySignal.begin() + std::ptrdiff_t(below), bySignal.end(), signal,
                                    [](const List &l, int s) { return l.signal < s; });
         return it != bySignal.end() && it->signal == signal ? &*it : nullptr;
     }
     List &obtain(int signal)
     {
+        if (unsigned(signal) < kMapped)
+            mapped[unsigned(signal) / 64] |= std::uint64_t(1) << (unsigned(signal) % 64);
         // Records are often linked to a signal past those already listed, or to the
         // last one again: then there is nothing to search or move.
         if (!bySignal.empty() && bySignal.back().signal <= signal) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -662,4 +663,105 @@ TEST(Object, EndedConnectionsReleaseTheirSlots)
     EXPECT_EQ(sender->receivers(sig), 1);
     delete sender;
     EXPECT_EQ(held.use_count(), 1);
+}
+
+namespace {
+// A class with many signals: lists are kept for signal indexes far past the first
+// few words of the sender's map of listed signals.
+class Wide : public ZObject {
+    Z_OBJECT
+public:
+    static constexpr int kSignals = 200;
+    void emitSignal(int absoluteIndex)
+    {
+        ZMetaObject::activate(this, &staticMetaObject, absoluteIndex - metaObject()->methodOffset());
+    }
+};
+constexpr auto kWideMethods = [] {
+    std::array<ZMetaMethodData, Wide::kSignals> methods{};
+    for (ZMetaMethodData &m : methods)
+        m = {"changed()", "", "void", ZMethodKind::Signal};
+    return methods;
+}();
+}  // namespace
+
+const ZMetaObject Wide::staticMetaObject = {
+    "Wide", &ZObject::staticMetaObject, nullptr, 0, nullptr, 0, kWideMethods.data(), Wide::kSignals, nullptr, 0,
+    &Wide::zu_static_metacall,
+};
+TEST_OBJECT_IMPL(Wide, ZObject)
+
+TEST(Object, ListsOfManySignalsAreFoundWhereverTheirIndexLies)
+{
+    // Signals below, at and past the word boundaries of the map, listed in an order
+    // that puts most new lists in front of the others; each emission runs its own
+    // records only, in order, and signals between listed ones run nothing.
+    Wide w;
+    const int last = w.metaObject()->methodCount() - 1;
+    const std::vector<int> signals{last, 130, 64, 127, 2, 128, 63, 0, 129, 65, 1, 190};
+    std::vector<int> calls;
+    std::vector<Probe> probes(2 * signals.size());
+    for (std::size_t i = 0; i < signals.size(); ++i)
+        for (std::size_t k = 0; k < 2; ++k) {
+            Probe &p = probes[2 * i + k];
+            initProbe(p, calls, signals[i] * 10 + int(k));
+            ASSERT_TRUE(ZObject::link(&p.record, &w, signals[i]));
+        }
+    for (int s : signals) {
+        calls.clear();
+        w.emitSignal(s);
+        EXPECT_EQ(calls, (std::vector<int>{s * 10, s * 10 + 1})) << "signal " << s;
+        EXPECT_EQ(w.receivers(s), 2);
+    }
+    for (int s : {3, 62, 66, 126, 131, 160, last - 1}) {
+        calls.clear();
+        w.emitSignal(s);
+        EXPECT_TRUE(calls.empty()) << "signal " << s;
+        EXPECT_EQ(w.receivers(s), 0);
+    }
+    EXPECT_EQ(w.receivers(-1), 0);
+    EXPECT_EQ(w.receivers(last + 1), 0);
+
+    // During an emission of a high signal, its first record links records to signals
+    // listed nowhere yet, below it (mapped and not) and above it, and ends the
+    // second record's link of another high signal: the walk goes on in its moved
+    // list, and the new records run from the next emission on.
+    Probe low, mid, high;
+    initProbe(low, calls, 5);
+    initProbe(mid, calls, 140);
+    initProbe(high, calls, 195);
+    Probe &first = probes[2];  // signal 130
+    first.then = [&] {
+        ASSERT_TRUE(ZObject::link(&low.record, &w, 5));
+        ASSERT_TRUE(ZObject::link(&mid.record, &w, 140));
+        ASSERT_TRUE(ZObject::link(&high.record, &w, 195));
+        ZObject::unlink(&probes[1].record);  // the last signal's second record
+    };
+    calls.clear();
+    w.emitSignal(130);
+    EXPECT_EQ(calls, (std::vector<int>{1300, 1301}));
+    for (int s : {5, 140, 195}) {
+        calls.clear();
+        w.emitSignal(s);
+        EXPECT_EQ(calls, (std::vector<int>{s})) << "signal " << s;
+    }
+    calls.clear();
+    w.emitSignal(last);
+    EXPECT_EQ(calls, (std::vector<int>{last * 10}));
+
+    // Records of high signals move to new storage and keep their place.
+    Probe moved;
+    ZObject::relink(&probes[3].record, &moved.record);  // signal 130's second
+    EXPECT_EQ(moved.record.sender, &w);
+    calls.clear();
+    w.emitSignal(130);
+    EXPECT_EQ(calls, (std::vector<int>{1300, 1301}));
+    for (Probe &p : probes)
+        ZObject::unlink(&p.record);
+    ZObject::unlink(&moved.record);
+    for (int s : signals)
+        EXPECT_EQ(w.receivers(s), 0) << "signal " << s;
+    EXPECT_EQ(w.receivers(5), 1);
+    for (Probe *p : {&low, &mid, &high})
+        ZObject::unlink(&p->record);
 }
