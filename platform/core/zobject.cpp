@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 // ---------------------------------------------------------------------------
@@ -187,6 +188,10 @@ private:
 };
 static_assert(std::is_trivially_copyable_v<RecordList>);
 
+// The connections of one sender: a header and its lists, sorted by signal, in one
+// block, so that an emission goes from the sender to the block and in it straight
+// to the list it runs. Lists are only ever added; the block is replaced by a larger
+// one when it is full (which moves every list and the header with it).
 struct ZObject::Connections {
     struct List {
         // Null entries: ended since the last compaction. The fields after it use
@@ -196,11 +201,8 @@ struct ZObject::Connections {
         int emitting = 0;
         unsigned dead = 0;  // ended since the last compaction
     };
-    // Only the signals that have been connected, by signal index: an object with a
-    // few connections does not pay for every signal its class has. Lists are only
-    // ever added, which may move the others: an emission finds its list again when
-    // their number changed.
-    std::vector<List> bySignal;
+    static_assert(std::is_trivially_copyable_v<List>);
+
     EmitFrame *frames = nullptr;  // the object's emissions running, innermost first
     // Bit s of every signal s below kMapped with a list. Such a signal's list is found
     // without a search: its place is the number of listed signals below it, so an
@@ -208,8 +210,40 @@ struct ZObject::Connections {
     // signals sort after all of these and are searched.
     static constexpr unsigned kMapped = 128;
     std::uint64_t mapped[kMapped / 64] = {};
+    // Only the signals that have been connected have a list: an object with a few
+    // connections does not pay for every signal its class has.
+    unsigned count = 0;     // lists in use
+    unsigned capacity = 0;  // lists the block has room for
+    // Connections for which this object is the context: ended with it. Kept apart,
+    // as few objects are contexts.
+    struct ContextRecords {
+        std::vector<std::weak_ptr<ConnectionNode>> nodes;
+        std::size_t kept = 0;  // the records left by the last sweep
+    };
+    std::unique_ptr<ContextRecords> asContext;
 
     static std::uint32_t bit(int signal) { return std::uint32_t(1) << (unsigned(signal) % 32); }
+
+    // A block with room for `lists` lists (none for an object that is only a context).
+    static Connections *create(unsigned lists)
+    {
+        void *p = ::operator new(sizeof(Connections) + std::size_t(lists) * sizeof(List));
+        auto *c = new (p) Connections;
+        c->capacity = lists;
+        return c;
+    }
+    static void operator delete(void *p) { ::operator delete(p); }
+    Connections() = default;
+    Connections(const Connections &) = delete;
+    Connections &operator=(const Connections &) = delete;
+    ~Connections()
+    {
+        for (List &l : *this)
+            l.nodes.release();
+    }
+
+    List *begin() { return reinterpret_cast<List *>(this + 1); }
+    List *end() { return begin() + count; }
 
     // The number of lists of mapped signals below `s` (itself below kMapped).
     std::size_t placeOf(unsigned s) const
@@ -221,60 +255,64 @@ struct ZObject::Connections {
         return n;
     }
     bool isMapped(unsigned s) const { return (mapped[s / 64] >> (s % 64)) & 1; }
-
-    Connections() = default;
-    Connections(const Connections &) = delete;
-    Connections &operator=(const Connections &) = delete;
-    ~Connections()
+    // The first list of a signal past the mapped ones, or where it would go.
+    List *searchUnmapped(int signal)
     {
-        for (List &l : bySignal)
-            l.nodes.release();
+        std::size_t below = 0;
+        for (std::uint64_t w : mapped)
+            below += std::size_t(std::popcount(w));
+        return std::lower_bound(begin() + below, end(), signal, [](const List &l, int s) { return l.signal < s; });
     }
 
     List *find(int signal)
     {
         if (unsigned(signal) < kMapped)
-            return isMapped(unsigned(signal)) ? &bySignal[placeOf(unsigned(signal))] : nullptr;
-        std::size_t below = 0;
-        for (std::uint64_t w : mapped)
-            below += std::size_t(std::popcount(w));
-        auto it = std::lower_bound(bySignal.begin() + std::ptrdiff_t(below), bySignal.end(), signal,
-                                   [](const List &l, int s) { return l.signal < s; });
-        return it != bySignal.end() && it->signal == signal ? &*it : nullptr;
+            return isMapped(unsigned(signal)) ? begin() + placeOf(unsigned(signal)) : nullptr;
+        List *it = searchUnmapped(signal);
+        return it != end() && it->signal == signal ? it : nullptr;
     }
-    List &obtain(int signal)
+    // The list of `signal` of `sender` (which has a block), added when there is none;
+    // adding one may replace the block.
+    static List &obtain(ZObject *sender, int signal)
     {
+        Connections *c = sender->m_connections.get();
+        std::size_t at;
+        if (unsigned(signal) < kMapped) {
+            at = c->placeOf(unsigned(signal));
+            if (c->isMapped(unsigned(signal)))
+                return c->begin()[at];
+        } else {
+            List *it = c->searchUnmapped(signal);
+            if (it != c->end() && it->signal == signal)
+                return *it;
+            at = std::size_t(it - c->begin());
+        }
+        if (c->count == c->capacity)
+            c = grow(sender);
+        List *place = c->begin() + at;
+        std::move_backward(place, c->end(), c->end() + 1);
+        *place = List{};
+        place->signal = signal;
+        ++c->count;
         if (unsigned(signal) < kMapped)
-            mapped[unsigned(signal) / 64] |= std::uint64_t(1) << (unsigned(signal) % 64);
-        // Records are often linked to a signal past those already listed, or to the
-        // last one again: then there is nothing to search or move.
-        if (!bySignal.empty() && bySignal.back().signal <= signal) {
-            if (bySignal.back().signal == signal)
-                return bySignal.back();
-            bySignal.emplace_back().signal = signal;
-            return bySignal.back();
-        }
-        auto it = std::lower_bound(bySignal.begin(), bySignal.end(), signal,
-                                   [](const List &l, int s) { return l.signal < s; });
-        if (it == bySignal.end() || it->signal != signal) {
-            // Objects that are connected at all mostly are on a few signals: room for
-            // four at once instead of growing through one and two.
-            if (bySignal.empty()) {
-                bySignal.reserve(4);
-                it = bySignal.begin();
-            }
-            it = bySignal.insert(it, List{});
-            it->signal = signal;
-        }
-        return *it;
+            c->mapped[unsigned(signal) / 64] |= std::uint64_t(1) << (unsigned(signal) % 64);
+        return *place;
     }
-    // Connections for which this object is the context: ended with it. Kept apart,
-    // as few objects are contexts.
-    struct ContextRecords {
-        std::vector<std::weak_ptr<ConnectionNode>> nodes;
-        std::size_t kept = 0;  // the records left by the last sweep
-    };
-    std::unique_ptr<ContextRecords> asContext;
+    // Replaces the sender's block by one with room for twice as many lists (four at
+    // first: objects that are connected at all mostly are on a few signals).
+    static Connections *grow(ZObject *sender)
+    {
+        Connections *old = sender->m_connections.get();
+        Connections *c = create(old->capacity ? old->capacity * 2 : 4);
+        c->frames = old->frames;
+        std::copy(std::begin(old->mapped), std::end(old->mapped), c->mapped);
+        std::copy(old->begin(), old->end(), c->begin());
+        c->count = old->count;
+        c->asContext = std::move(old->asContext);
+        old->count = 0;  // its lists are the new block's now
+        sender->m_connections.reset(c);
+        return c;
+    }
 
     static void compact(List &l)
     {
@@ -301,8 +339,8 @@ struct ZObject::Connections {
     static void append(ZObject *sender, ZSignalRecord *record, int signal)
     {
         if (!sender->m_connections)
-            sender->m_connections = std::make_unique<Connections>();
-        List &list = sender->m_connections->obtain(signal);
+            sender->m_connections.reset(create(4));
+        List &list = obtain(sender, signal);
         sender->m_listedSignals |= bit(signal);
         record->sender = sender;
         record->signal = signal;
@@ -371,7 +409,7 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
         auto *c = const_cast<ZObject *>(context);
         node->context = zObjectGuardRecord(c);
         if (!c->m_connections)
-            c->m_connections = std::make_unique<Connections>();
+            c->m_connections.reset(Connections::create(0));
         auto &records = c->m_connections->asContext;
         if (!records)
             records = std::make_unique<Connections::ContextRecords>();
@@ -488,17 +526,17 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
     conns->frames = &frame;
     struct Pop {
         EmitFrame &f;
-        ZObject::Connections *conns;
+        ZObject *sender;
         ~Pop()
         {
             if (!f.senderGone)
-                conns->frames = f.outer;
+                sender->m_connections->frames = f.outer;
         }
-    } pop{frame, conns};
-    // A slot may connect to another signal of the sender, which can move the lists:
-    // the list is looked up again after a slot that added one.
+    } pop{frame, sender};
+    // A slot may connect to another signal of the sender, which can move the lists
+    // and replace their block: the list is looked up again after a slot that added one.
     const std::size_t count = list->nodes.size();
-    std::size_t lists = conns->bySignal.size();
+    std::size_t lists = conns->count;
     ++list->emitting;
     for (std::size_t i = 0; i < count; ++i) {
         // A record unlinked meanwhile is null; one moved is found at its new place.
@@ -509,8 +547,9 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
             continue;
         if (frame.senderGone)
             return;  // the sender is gone, and its lists with it
-        if (conns->bySignal.size() != lists) {
-            lists = conns->bySignal.size();
+        if (sender->m_connections.get() != conns || conns->count != lists) {
+            conns = sender->m_connections.get();
+            lists = conns->count;
             list = conns->find(signal);
         }
     }
@@ -577,7 +616,7 @@ ZObject::~ZObject()
         // Records are left unlinked; the connections end, and their nodes go once
         // every list has been seen.
         std::vector<std::shared_ptr<ConnectionNode>> ended;
-        for (auto &l : m_connections->bySignal)
+        for (auto &l : *m_connections)
             for (ZSignalRecord *r : l.nodes) {
                 if (!r)
                     continue;

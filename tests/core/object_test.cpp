@@ -723,24 +723,24 @@ TEST(Object, ListsOfManySignalsAreFoundWhereverTheirIndexLies)
     EXPECT_EQ(w.receivers(last + 1), 0);
 
     // During an emission of a high signal, its first record links records to signals
-    // listed nowhere yet, below it (mapped and not) and above it, and ends the
-    // second record's link of another high signal: the walk goes on in its moved
-    // list, and the new records run from the next emission on.
-    Probe low, mid, high;
-    initProbe(low, calls, 5);
-    initProbe(mid, calls, 140);
-    initProbe(high, calls, 195);
+    // listed nowhere yet, below it (mapped and not) and above it, more than there is
+    // room for beside the lists there are, and ends the second record's link of
+    // another high signal: the walk goes on in its moved list, and the new records
+    // run from the next emission on.
+    const std::vector<int> added{5, 140, 195, 6, 170};
+    std::vector<Probe> late(added.size());
+    for (std::size_t i = 0; i < added.size(); ++i)
+        initProbe(late[i], calls, added[i]);
     Probe &first = probes[2];  // signal 130
     first.then = [&] {
-        ASSERT_TRUE(ZObject::link(&low.record, &w, 5));
-        ASSERT_TRUE(ZObject::link(&mid.record, &w, 140));
-        ASSERT_TRUE(ZObject::link(&high.record, &w, 195));
+        for (std::size_t i = 0; i < added.size(); ++i)
+            ASSERT_TRUE(ZObject::link(&late[i].record, &w, added[i]));
         ZObject::unlink(&probes[1].record);  // the last signal's second record
     };
     calls.clear();
     w.emitSignal(130);
     EXPECT_EQ(calls, (std::vector<int>{1300, 1301}));
-    for (int s : {5, 140, 195}) {
+    for (int s : added) {
         calls.clear();
         w.emitSignal(s);
         EXPECT_EQ(calls, (std::vector<int>{s})) << "signal " << s;
@@ -762,6 +762,6 @@ TEST(Object, ListsOfManySignalsAreFoundWhereverTheirIndexLies)
     for (int s : signals)
         EXPECT_EQ(w.receivers(s), 0) << "signal " << s;
     EXPECT_EQ(w.receivers(5), 1);
-    for (Probe *p : {&low, &mid, &high})
-        ZObject::unlink(&p->record);
+    for (Probe &p : late)
+        ZObject::unlink(&p.record);
 }
