@@ -13,6 +13,8 @@
 #include <typeinfo>
 #include <unordered_set>
 
+std::uint64_t zmlDestructionsBegun = 1;
+
 namespace ZZmlInternal {
 
 int componentTypeId()
@@ -240,9 +242,11 @@ CaptureSet &captureBuffer(int depth)
 int g_runDepth = 0;
 
 // An object destroyed while runs go on (by a call of one of them, or a handler) is
-// forgotten by their reads: they link their records after they return.
+// forgotten by their reads: they link their records after they return. Every
+// destruction is counted, for the caches that keep plain object pointers.
 void forgetDestroyed(ZObject *object)
 {
+    ++zmlDestructionsBegun;
     for (int d = 0; d < g_runDepth; ++d)
         g_captureBuffers[d]->forget(object);
 }

@@ -291,6 +291,21 @@ struct ZZmlAttachedType {
     const void *entry = nullptr;   // null: the type has no attached properties
 };
 
+// How many objects have begun their destruction in this process: the engine counts
+// each as its destruction begins, before anything of it is freed. A cache of plain
+// object pointers keeps the count it was filled at (a ZZmlLiveStamp): while the count
+// is the same no object has been destroyed since, so every object it keeps lives; once
+// the count has moved on the cache holds nothing and is filled again on its next miss.
+// Only an object whose destruction has not begun may be kept: one being destroyed was
+// counted already. The count starts at 1, so a stamp never taken holds nothing.
+extern std::uint64_t zmlDestructionsBegun;
+
+struct ZZmlLiveStamp {
+    std::uint64_t at = 0;
+    bool holds() const { return at == zmlDestructionsBegun; }
+    void take() { at = zmlDestructionsBegun; }
+};
+
 // What one binding keeps between its runs for the same object (a binding runs for
 // one scope object all its life): the context that object was declared in, whether a
 // root was created from its own document directly, the objects its bare names found
@@ -298,47 +313,86 @@ struct ZZmlAttachedType {
 // again finds them with no search. Ids and attached objects are kept in slots the
 // binding's function numbers its use sites with, so a run finds an entry by its slot
 // alone. A binding is given one when change signals run it a second time (most run
-// again only while their object is made); an entry whose object is gone is looked up
-// anew. Its entries hold nothing a name could come to mean otherwise: an object's
-// context is fixed when it is made, the ids of a binding's own context stay what they
-// were when its object was made, and a carrier keeps its attached objects.
-struct ZZmlRunMemo {
+// again only while their object is made). Ids and attached objects are plain pointers
+// kept under one stamp: after any object's destruction they are all looked up anew.
+// The entries hold nothing a name could come to mean otherwise: an object's context is
+// fixed when it is made, the ids of a binding's own context stay what they were when
+// its object was made, and a carrier keeps its attached objects. The memo is one cache
+// line, what a run reads of it.
+struct alignas(64) ZZmlRunMemo {
     static constexpr int kIds = 2;
     static constexpr int kAttached = 2;
-    ZPointer<ZObject> ids[kIds];
     struct Attached {
-        ZPointer<ZObject> carrier;
-        ZPointer<ZObject> object;
+        ZObject *carrier;
+        ZObject *object;
     };
-    Attached attached[kAttached];
-    // The scope object the context below was found for (compared, never followed),
-    // that context and whether it has no parent.
-    const ZObject *scope = nullptr;
-    ZZmlContext *context = nullptr;
-    bool outermost = false;
-    signed char direct = -1;  // whether the root was created directly; -1: not known yet
+    ZZmlLiveStamp kept;  // of ids and attached
+    ZObject *ids[kIds] = {};
+    Attached attached[kAttached] = {};
 
-    ZObject *id(int slot) const { return slot >= 0 && slot < kIds ? ids[slot].data() : nullptr; }
+private:
+    // The context found for the scope object (null: not found yet), with in its low
+    // bits (a context is aligned to 8) whether it has no parent and whether the root
+    // was created directly, and if that is known.
+    static constexpr std::uintptr_t kOutermost = 1, kDirectKnown = 2, kDirect = 4, kFlags = 7;
+    static_assert(alignof(ZZmlContext) >= 8);
+    std::uintptr_t m_context = 0;
+
+public:
+    ZZmlContext *context() const { return reinterpret_cast<ZZmlContext *>(m_context & ~kFlags); }
+    bool outermost() const { return m_context & kOutermost; }
+    // Keeps the scope object's context (not null), its direct answer not known yet.
+    void keepContext(ZZmlContext *c, bool outermost)
+    {
+        m_context = reinterpret_cast<std::uintptr_t>(c) | (outermost ? kOutermost : std::uintptr_t(0));
+    }
+    // Whether the root was created directly: -1 when not known yet.
+    int direct() const { return (m_context & kDirectKnown) ? ((m_context & kDirect) ? 1 : 0) : -1; }
+    void keepDirect(bool d) { m_context |= kDirectKnown | (d ? kDirect : std::uintptr_t(0)); }
+
+    ZObject *id(int slot) const { return slot >= 0 && slot < kIds && kept.holds() ? ids[slot] : nullptr; }
     void keepId(int slot, ZObject *object)
     {
-        if (slot >= 0 && slot < kIds)
+        if (slot >= 0 && slot < kIds && object && !object->isBeingDestroyed()) {
+            fresh();
             ids[slot] = object;
+        }
     }
     ZObject *attachedOf(int slot, ZObject *carrier) const
     {
-        if (slot < 0 || slot >= kAttached || !carrier)
+        if (slot < 0 || slot >= kAttached || !carrier || !kept.holds())
             return nullptr;
         const Attached &a = attached[slot];
-        return a.carrier.data() == carrier ? a.object.data() : nullptr;
+        return a.carrier == carrier ? a.object : nullptr;
     }
     void keepAttached(int slot, ZObject *carrier, ZObject *object)
     {
-        if (slot >= 0 && slot < kAttached) {
-            attached[slot].carrier = carrier;
-            attached[slot].object = object;
+        if (slot >= 0 && slot < kAttached && carrier && object && !carrier->isBeingDestroyed() &&
+            !object->isBeingDestroyed()) {
+            fresh();
+            attached[slot] = {carrier, object};
         }
     }
+    // Forgets the ids kept (found for another scope object).
+    void forgetIds()
+    {
+        for (ZObject *&o : ids)
+            o = nullptr;
+    }
+
+private:
+    // Entries kept before the last destruction are forgotten before one is kept now.
+    void fresh()
+    {
+        if (kept.holds())
+            return;
+        forgetIds();
+        for (Attached &a : attached)
+            a = {};
+        kept.take();
+    }
 };
+static_assert(sizeof(ZZmlRunMemo) == 64);
 
 class ZZmlCompiledContext {
 public:

@@ -541,13 +541,15 @@ void Frame::findContext()
     if (!sc)
         return;
     bool outermost;
-    // A binding's memo keeps what it found for its scope object: an object's context is
-    // fixed when the object is made.
+    // A binding's memo keeps what it found for its scope object (the binding's scope
+    // object is the same on every run): an object's context is fixed when the object
+    // is made.
     ZZmlRunMemo *memo = ctx->memo();
-    if (memo && memo->scope == sc && !sc->isBeingDestroyed()) {
-        m_context = memo->context;
-        outermost = memo->outermost;
-    } else if (m_cache->scope.data() == sc && !sc->isBeingDestroyed()) {
+    ZZmlContext *kept = memo ? memo->context() : nullptr;
+    if (kept && !sc->isBeingDestroyed()) {
+        m_context = kept;
+        outermost = memo->outermost();
+    } else if (m_cache->kept.holds() && m_cache->scope == sc && !sc->isBeingDestroyed()) {
         m_cache->learn.hit();
         m_context = m_cache->context;
         outermost = m_cache->outermost;
@@ -555,21 +557,18 @@ void Frame::findContext()
         const ZZmlInternal::ObjectData *od = ZZmlInternal::objectData(sc);
         m_context = od ? od->context.get() : nullptr;  // the object keeps it
         outermost = m_context && !m_context->parent();
-        if (m_cache->learn.take()) {
+        if (!sc->isBeingDestroyed() && m_cache->learn.take()) {
+            m_cache->kept.take();
             m_cache->scope = sc;
             m_cache->context = m_context;
             m_cache->outermost = outermost;
         }
     }
-    if (memo && memo->scope != sc && !sc->isBeingDestroyed()) {
-        // The ids kept were found for another object.
-        for (ZPointer<ZObject> &id : memo->ids)
-            id.clear();
+    if (memo && !kept && m_context && !sc->isBeingDestroyed()) {
+        // The memo starts with the context: ids kept before it are looked up again.
+        memo->forgetIds();
         forgetKept();
-        memo->scope = sc;
-        memo->context = m_context;
-        memo->outermost = outermost;
-        memo->direct = -1;
+        memo->keepContext(m_context, outermost);
     }
     // A context's parent is fixed when it is made; its context object may change.
     m_simple = m_context && outermost && !m_context->contextObject();

@@ -221,7 +221,7 @@ inline bool sameShape(const ZMetaObject *m, const ZMetaObject *mo, const void *t
 
 // When a use site's one-object cache takes the object it missed on. A document's
 // function serves each of its instances in turn, so at a site that keeps missing,
-// rewriting the guarded pointer on every miss would cost more than the cache saves:
+// rewriting the cache on every miss would cost more than the cache saves:
 // the cache then takes one object in 64 misses, and a site that comes to serve one
 // object again soon learns it. A hit starts the count again.
 struct OneObjectCache {
@@ -233,16 +233,18 @@ struct OneObjectCache {
 // The attached object of a type for a carrier: the type is resolved once for the
 // document of the bindings using the site, and each carrier's attached object is
 // found among the few it keeps; the carrier seen last and its object are kept as a
-// one-object cache (a carrier keeps its attached objects). `slot`: where a binding's
-// run memo keeps the carrier and its object for this site (-1: nowhere); sites of
-// one function with the same carrier expression share a slot.
+// one-object cache (a carrier keeps its attached objects) under a stamp of the
+// destructions, so that no object made at a destroyed one's address is taken for it.
+// `slot`: where a binding's run memo keeps the carrier and its object for this site
+// (-1: nowhere); sites of one function with the same carrier expression share a slot.
 struct AttachedSite {
     explicit AttachedSite(const char *type, int memoSlot = -1) : typeName(type), slot(memoSlot) {}
     const char *typeName;
     int slot;
     ZZmlAttachedType type;
-    ZPointer<ZObject> carrier;
-    ZPointer<ZObject> attached;
+    ZZmlLiveStamp kept;
+    ZObject *carrier = nullptr;
+    ZObject *attached = nullptr;
     OneObjectCache learn;
 
     // A binding that keeps a memo finds its own carrier's object there; the
@@ -259,16 +261,15 @@ private:
     ZObject *find(ZZmlCompiledContext *ctx, ZObject *c)
     {
         ZZmlRunMemo *memo = slot >= 0 ? ctx->memo() : nullptr;
-        if (!memo && carrier.data() == c && c) {
-            if (ZObject *a = attached.data()) {
-                learn.hit();
-                return a;
-            }
+        if (!memo && carrier == c && c && attached && kept.holds()) {
+            learn.hit();
+            return attached;
         }
         ZObject *a = ctx->attachedObject(c, typeName, type);
         if (memo && a)
             memo->keepAttached(slot, c, a);
-        if (learn.take()) {
+        if (c && a && !c->isBeingDestroyed() && !a->isBeingDestroyed() && learn.take()) {
+            kept.take();
             carrier = c;
             attached = a;
         }
@@ -484,8 +485,9 @@ struct NameSite {
     // The id found for the scope object seen last where no context object comes
     // before it (in the binding's own context, or among the contexts' ids for a root
     // used as a type): a binding's ids stay what they were when its object was made.
-    ZPointer<ZObject> scope;
-    ZPointer<ZObject> id;
+    ZZmlLiveStamp kept;
+    ZObject *scope = nullptr;
+    ZObject *id = nullptr;
     OneObjectCache learn;
 };
 
@@ -500,18 +502,20 @@ struct RootSite {
     ZZmlDeclaration matched;
     ZZmlDeclaration other;
     // The root seen last and the answer for it.
-    ZPointer<ZObject> last;
+    ZZmlLiveStamp kept;
+    ZObject *last = nullptr;
     bool direct = false;
     OneObjectCache learn;
 
     bool createdDirectly(ZObject *root)
     {
-        if (last.data() == root) {
+        if (last == root && root && kept.holds()) {
             learn.hit();
             return direct;
         }
         const bool d = compare(root);
-        if (learn.take()) {
+        if (root && !root->isBeingDestroyed() && learn.take()) {
+            kept.take();
             last = root;
             direct = d;
         }
@@ -543,9 +547,10 @@ struct EnumSite {
 };
 
 // The context of the scope object a binding function saw last (kept alive by the
-// object while the object lives).
+// object while the object lives, so under a stamp of the destructions).
 struct ScopeCache {
-    ZPointer<ZObject> scope;
+    ZZmlLiveStamp kept;
+    ZObject *scope = nullptr;
     ZZmlContext *context = nullptr;
     bool outermost = false;  // the context has no parent
     OneObjectCache learn;
@@ -825,11 +830,10 @@ private:
             }
             return o;
         }
-        if (s.scope.data() == sc)
-            if (ZObject *o = s.id.data()) {
-                s.learn.hit();
-                return o;
-            }
+        if (s.scope == sc && s.id && s.kept.holds()) {
+            s.learn.hit();
+            return s.id;
+        }
         return nullptr;
     }
 
@@ -852,7 +856,8 @@ private:
             memo->keepId(s.slot, o);
             return;
         }
-        if (s.learn.take()) {
+        if (!scope->isBeingDestroyed() && !o->isBeingDestroyed() && s.learn.take()) {
+            s.kept.take();
             s.scope = scope;
             s.id = o;
         }
@@ -869,14 +874,15 @@ private:
     void findDirect(ZObject *root)
     {
         // The binding's memo keeps the answer for its scope object, which is the root.
+        // (findContext has kept the context there by then, when it kept one).
         ZZmlRunMemo *memo = ctx->memo();
-        if (memo && memo->direct >= 0 && memo->scope == root) {
-            m_direct = memo->direct;
+        if (memo && memo->context() && memo->direct() >= 0) {
+            m_direct = static_cast<signed char>(memo->direct());
             return;
         }
         m_direct = m_root->createdDirectly(root) ? 1 : 0;
-        if (memo && memo->scope == root)
-            memo->direct = m_direct;
+        if (memo && memo->context())
+            memo->keepDirect(m_direct == 1);
     }
 
     ZVariant unsupportedReference(Loc l);

@@ -644,6 +644,53 @@ TEST(AotDependencies, AnIdWhoseObjectIsGoneIsLookedUpAnewAtEachRun)
     std::filesystem::remove_all(std::filesystem::path(copy).parent_path());
 }
 
+// A binding run again and again keeps the ids it found and their attached objects;
+// once one of them is destroyed, an object made in its place (mostly at its address)
+// is not taken for it: the id is looked up anew and names nothing, and an attached
+// object is found anew, compiled as interpreted.
+TEST(AotDependencies, AnObjectMadeWhereAKeptOneWasIsNotTakenForIt)
+{
+    if (hooksIgnored())
+        GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
+    registerEverything();
+    Messages messages;
+    const Unit &u = unit("Dependencies");
+    const std::string copy = twinPath("reused", "Dependencies.zml");
+    Tree compiled, twin;
+    compiled.root = compiled.engine->loadComponent(u.path)->create();
+    twin.root = twin.engine->loadComponentFromData(readFile(u.path), copy)->create();
+    ASSERT_TRUE(compiled.root && twin.root);
+    messages.take();
+    auto both = [&](const std::function<void(Tree &)> &change) {
+        change(compiled);
+        const std::string wc = messages.take();
+        change(twin);
+        EXPECT_EQ(wc, messages.take());
+        EXPECT_EQ(treeState(compiled), treeState(twin));
+        return wc;
+    };
+    // h keeps a; o and n keep d and d's attached object.
+    for (int count : {3, 4, 5, 6})
+        both([&](Tree &t) { zmlSetProperty(t.root, "count", count); });
+    // d's attached object destroyed and another made in its place, of another value.
+    both([](Tree &t) {
+        delete zmlAttachedObject(t.id("d"), "Style", false);
+        zmlSetProperty(t.id("d"), "Style.elevation", 8);
+    });
+    both([&](Tree &t) { zmlSetProperty(t.root, "count", 7); });
+    // a destroyed and a nameless item made in its place.
+    both([](Tree &t) {
+        delete t.id("a");
+        auto *other = new TItem;
+        other->setParent(t.root);
+        zmlSetProperty(other, "width", 77);
+    });
+    const std::string w = both([&](Tree &t) { zmlSetProperty(t.root, "count", 8); });
+    EXPECT_NE(w.find("a is not defined"), std::string::npos) << w;
+    EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 20);
+    std::filesystem::remove_all(std::filesystem::path(copy).parent_path());
+}
+
 // ---------------------------------------------------------------------------
 // Contexts: the document created directly with a context object, its component with
 // one, and the document as the type of an object of another document's component
