@@ -210,10 +210,12 @@ private:
     std::vector<ZObject *> m_children;
     std::string m_objectName;
     std::shared_ptr<ZObjectGuardRecord> m_guard;
-    std::vector<ZVariant> m_dynamicValues;
     ZObject *m_attachedTo = nullptr;
     std::vector<std::pair<const void *, ZObject *>> m_attached;
     std::unique_ptr<ExtraData> m_extra;
+    // Last, beside the first members of a subclass (which may keep what bindings read
+    // most there): the values of document-declared properties.
+    std::vector<ZVariant> m_dynamicValues;
 };
 
 // An object in its base destructor (it emits `destroyed` from there) is only a

@@ -333,6 +333,9 @@ private:
     ZVireoItem *focusScopeOf() const;  // the nearest ancestor focus scope (or the root)
     void paletteRoleChanged(int role);
 
+    // First, on the line the object's last members share (its declared properties'
+    // values): whether it is enabled, which restyled bindings read again.
+    bool m_enabled = true, m_effectiveEnabled = true;
     double m_x = 0, m_y = 0, m_z = 0, m_width = 0, m_height = 0;
     double m_implicitWidth = 0, m_implicitHeight = 0;
     double m_contentImplicitWidth = 0, m_contentImplicitHeight = 0;
@@ -344,7 +347,6 @@ private:
     std::vector<ZPointer<ZVireoPointerHandler>> m_handlers;
     ZVireoWindow *m_window = nullptr;
     bool m_visible = true, m_effectiveVisible = true;
-    bool m_enabled = true, m_effectiveEnabled = true;
     double m_opacity = 1, m_scale = 1, m_rotation = 0;
     TransformOrigin m_transformOrigin = Center;
     std::vector<ZPointer<ZObject>> m_transformList;
