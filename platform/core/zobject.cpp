@@ -222,8 +222,6 @@ struct ZObject::Connections {
     };
     std::unique_ptr<ContextRecords> asContext;
 
-    static std::uint32_t bit(int signal) { return std::uint32_t(1) << (unsigned(signal) % 32); }
-
     // A block with room for `lists` lists (none for an object that is only a context).
     static Connections *create(unsigned lists)
     {
@@ -341,7 +339,11 @@ struct ZObject::Connections {
         if (!sender->m_connections)
             sender->m_connections.reset(create(2));
         List &list = obtain(sender, signal);
-        sender->m_listedSignals |= bit(signal);
+        const unsigned b = listedBit(signal);
+        if (b < 16)
+            sender->m_listedLow |= std::uint16_t(1u << b);
+        else
+            sender->m_listedHigh |= std::uint32_t(1) << (b - 16);
         record->sender = sender;
         record->signal = signal;
         record->slot = static_cast<unsigned>(list.nodes.size());
@@ -513,7 +515,7 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
         return;
     const int signal = mo->methodOffset() + localSignalIndex;
     auto *conns = sender->m_connections.get();
-    if (!(sender->m_listedSignals & ZObject::Connections::bit(signal)))
+    if (!sender->isListed(signal))
         return;
     ZObject::Connections::List *list = conns->find(signal);
     if (!list || list->nodes.empty())
