@@ -123,27 +123,30 @@ struct EmitFrame {
 };
 }  // namespace
 
-// The entries of one signal: most signals have a single one, kept in place; two or
-// more go to an array whose capacity is at least four and the size rounded up to a
-// power of two (after a compaction the array may be larger; it is then replaced a
-// little early). Plain
+// The entries of one signal: most signals have one or two, kept in place (an
+// emission then reads them where it found the list); three or more go to an array
+// whose capacity is at least four and the size rounded up to a power of two (after
+// a compaction the array may be larger; it is then replaced a little early). Plain
 // data, so that the sorted lists of a sender move as bytes when one is inserted; the
 // owner releases it.
 class RecordList {
 public:
+    static constexpr unsigned kInPlace = 2;
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    ZSignalRecord *&operator[](std::size_t i) { return onHeap() ? m_data.many[i] : m_data.one; }
-    ZSignalRecord **begin() { return onHeap() ? m_data.many : &m_data.one; }
+    ZSignalRecord *&operator[](std::size_t i) { return onHeap() ? m_data.many[i] : m_data.few[i]; }
+    ZSignalRecord **begin() { return onHeap() ? m_data.many : m_data.few; }
     ZSignalRecord **end() { return begin() + m_size; }
     void push_back(ZSignalRecord *r)
     {
-        if (m_size == 0) {
-            m_data.one = r;
-        } else if (m_size == 1) {
-            // Room for four: a signal heard twice is mostly heard more often.
+        if (m_size < kInPlace) {
+            m_data.few[m_size++] = r;
+            return;
+        }
+        if (m_size == kInPlace) {
+            // Room for four: a signal heard three times is mostly heard more often.
             auto **many = new ZSignalRecord *[4];
-            many[0] = m_data.one;
+            std::copy(m_data.few, m_data.few + kInPlace, many);
             m_data.many = many;
         } else if (m_size >= 4 && (m_size & (m_size - 1)) == 0) {  // full
             auto **many = new ZSignalRecord *[std::size_t(m_size) * 2];
@@ -151,21 +154,18 @@ public:
             delete[] m_data.many;
             m_data.many = many;
         }
-        if (m_size >= 1)
-            m_data.many[m_size] = r;
-        ++m_size;
+        m_data.many[m_size++] = r;
     }
-    // Shrinks to the first n entries; one or none go back in place.
+    // Shrinks to the first n entries; two or fewer go back in place.
     void resize(std::size_t n)
     {
         if (n >= m_size)
             return;
-        if (n <= 1 && onHeap()) {
-            ZSignalRecord *first = n == 1 ? m_data.many[0] : nullptr;
-            delete[] m_data.many;
-            m_data.one = first;
-        } else if (n == 0) {
-            m_data.one = nullptr;
+        if (n <= kInPlace && onHeap()) {
+            ZSignalRecord **many = m_data.many;
+            m_data.few[0] = m_data.few[1] = nullptr;
+            std::copy(many, many + n, m_data.few);
+            delete[] many;
         }
         m_size = static_cast<unsigned>(n);
     }
@@ -174,16 +174,16 @@ public:
     {
         if (onHeap())
             delete[] m_data.many;
-        m_data.one = nullptr;
+        m_data.few[0] = m_data.few[1] = nullptr;
         m_size = 0;
     }
 
 private:
-    bool onHeap() const { return m_size >= 2; }
+    bool onHeap() const { return m_size > kInPlace; }
     union Data {
-        ZSignalRecord *one;  // fewer than two entries
+        ZSignalRecord *few[kInPlace];  // up to two entries
         ZSignalRecord **many;
-    } m_data{nullptr};
+    } m_data{};
     unsigned m_size = 0;
 };
 static_assert(std::is_trivially_copyable_v<RecordList>);
@@ -221,8 +221,6 @@ struct ZObject::Connections {
         std::size_t kept = 0;  // the records left by the last sweep
     };
     std::unique_ptr<ContextRecords> asContext;
-
-    static std::uint32_t bit(int signal) { return std::uint32_t(1) << (unsigned(signal) % 32); }
 
     // A block with room for `lists` lists (none for an object that is only a context).
     static Connections *create(unsigned lists)
@@ -303,7 +301,7 @@ struct ZObject::Connections {
     static Connections *grow(ZObject *sender)
     {
         Connections *old = sender->m_connections.get();
-        Connections *c = create(old->capacity ? old->capacity * 2 : 4);
+        Connections *c = create(old->capacity ? old->capacity * 2 : 2);
         c->frames = old->frames;
         std::copy(std::begin(old->mapped), std::end(old->mapped), c->mapped);
         std::copy(old->begin(), old->end(), c->begin());
@@ -339,9 +337,13 @@ struct ZObject::Connections {
     static void append(ZObject *sender, ZSignalRecord *record, int signal)
     {
         if (!sender->m_connections)
-            sender->m_connections.reset(create(4));
+            sender->m_connections.reset(create(2));
         List &list = obtain(sender, signal);
-        sender->m_listedSignals |= bit(signal);
+        const unsigned b = listedBit(signal);
+        if (b < 16)
+            sender->m_listedLow |= std::uint16_t(1u << b);
+        else
+            sender->m_listedHigh |= std::uint32_t(1) << (b - 16);
         record->sender = sender;
         record->signal = signal;
         record->slot = static_cast<unsigned>(list.nodes.size());
@@ -513,7 +515,7 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
         return;
     const int signal = mo->methodOffset() + localSignalIndex;
     auto *conns = sender->m_connections.get();
-    if (!(sender->m_listedSignals & ZObject::Connections::bit(signal)))
+    if (!sender->isListed(signal))
         return;
     ZObject::Connections::List *list = conns->find(signal);
     if (!list || list->nodes.empty())

@@ -201,9 +201,22 @@ private:
     // looks at the others.)
     bool m_destroying = false;
     unsigned char m_extraFlags = 0;
-    // Bit (signal % 32) of every signal with a list of connections: an emission of
-    // any other ends at one test (in the padding after the flags above).
-    std::uint32_t m_listedSignals = 0;
+    // Which signals have a list of connections: bit s for every signal s below
+    // kListedExact, the bit kListedExact for all higher ones. An emission of a lower
+    // signal without a list ends at one test. The 48 bits sit in the padding after
+    // the flags above, in two parts.
+    static constexpr unsigned kListedExact = 47;
+    std::uint16_t m_listedLow = 0;
+    std::uint32_t m_listedHigh = 0;
+    static unsigned listedBit(int signal)
+    {
+        return unsigned(signal) < kListedExact ? unsigned(signal) : kListedExact;
+    }
+    bool isListed(int signal) const
+    {
+        const std::uint64_t listed = std::uint64_t(m_listedHigh) << 16 | m_listedLow;
+        return (listed >> listedBit(signal)) & 1;
+    }
     const ZDynamicMetaObject *m_dynamic = nullptr;
     std::unique_ptr<Connections> m_connections;
     ZObject *m_parent = nullptr;
@@ -237,7 +250,7 @@ inline ZObject *ZMetaObject::cast(ZObject *object) const
 
 inline void ZMetaObject::activate(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv)
 {
-    if (sender && (sender->m_listedSignals & (std::uint32_t(1) << (unsigned(mo->methodOffset() + localSignalIndex) % 32))))
+    if (sender && sender->isListed(mo->methodOffset() + localSignalIndex))
         activateConnected(sender, mo, localSignalIndex, argv);
 }
 

@@ -765,3 +765,48 @@ TEST(Object, ListsOfManySignalsAreFoundWhereverTheirIndexLies)
     for (Probe &p : late)
         ZObject::unlink(&p.record);
 }
+
+TEST(Object, ListsOfAnySizeKeepTheirOrderAsTheyGrowAndShrinkDuringEmissions)
+{
+    // A list of n records whose first record links two more to the same signal and
+    // ends the last one's link: the walk of that emission runs the others still
+    // listed and none of the new ones; later emissions run all that are listed, in
+    // the order they were linked, also after ends that shrink the list again.
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE("records: " + std::to_string(n));
+        Gadget g;
+        const int sig = g.metaObject()->indexOfSignal("levelChanged");
+        std::vector<int> calls;
+        std::vector<Probe> probes(std::size_t(n) + 2);
+        for (int i = 0; i < n + 2; ++i)
+            initProbe(probes[std::size_t(i)], calls, i);
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(ZObject::link(&probes[std::size_t(i)].record, &g, sig));
+        probes[0].then = [&] {
+            ASSERT_TRUE(ZObject::link(&probes[std::size_t(n)].record, &g, sig));
+            ASSERT_TRUE(ZObject::link(&probes[std::size_t(n) + 1].record, &g, sig));
+            if (n > 1)
+                ZObject::unlink(&probes[std::size_t(n) - 1].record);
+        };
+        std::vector<int> kept;
+        for (int i = 0; i < std::max(n - 1, 1); ++i)
+            kept.push_back(i);
+        g.setLevel(1);
+        EXPECT_EQ(calls, kept);
+        kept.push_back(n);
+        kept.push_back(n + 1);
+        calls.clear();
+        g.setLevel(2);
+        EXPECT_EQ(calls, kept);
+        // Ends from the front, down to one record.
+        for (std::size_t i = 0; i + 1 < kept.size(); ++i) {
+            ZObject::unlink(&probes[std::size_t(kept[i])].record);
+            calls.clear();
+            g.setLevel(int(i) + 3);
+            EXPECT_EQ(calls, std::vector<int>(kept.begin() + std::ptrdiff_t(i) + 1, kept.end()));
+            EXPECT_EQ(g.receivers(sig), int(kept.size() - i - 1));
+        }
+        for (Probe &p : probes)
+            ZObject::unlink(&p.record);
+    }
+}
