@@ -44,6 +44,11 @@ void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &
     }
 }
 
+void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value)
+{
+    set->add(sender, signal, property, &value);
+}
+
 bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args)
 {
     constexpr std::size_t kInline = 8;
@@ -1617,7 +1622,11 @@ namespace {
 // The context handed to compiled binding functions.
 class CompiledContext final : public ZZmlCompiledContext {
 public:
-    CompiledContext(const Scope &s) : m_s(s) { m_memo = s.memo; }
+    CompiledContext(const Scope &s) : m_s(s)
+    {
+        m_memo = s.memo;
+        m_capture = s.capture;
+    }
     ZObject *scopeObject() const override { return m_s.scopeObject; }
     ZObject *idObject(const char *id) override { return m_s.context && id ? m_s.context->lookupId(id) : nullptr; }
     ZVariant lookup(const char *name) override
