@@ -28,19 +28,24 @@ int scriptRefTypeId()
 
 void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &parameterTypes)
 {
-    for (std::size_t i = 0; i < argc && i < parameterTypes.size(); ++i) {
-        const int tid = parameterTypes[i];
+    // The types are read once: writing an argument cannot change them.
+    const int *types = parameterTypes.data();
+    const std::size_t n = std::min(argc, parameterTypes.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int tid = types[i];
+        ZVariant &a = args[i];
         if (tid == -1) {
-            if (args[i].isNumber() && !args[i].holds<int>())
-                args[i] = args[i].toInt();
+            // A number that is not an int already is a double.
+            if (a.holds<double>())
+                a = a.toInt();
             continue;
         }
-        if (tid == ZMetaTypeId::ZVariant || args[i].typeId() == tid)
+        if (tid == ZMetaTypeId::ZVariant || a.typeId() == tid)
             continue;
         bool ok = false;
-        ZVariant c = args[i].convertedTo(tid, &ok);
+        ZVariant c = a.convertedTo(tid, &ok);
         if (ok)
-            args[i] = c;
+            a = c;
     }
 }
 
@@ -298,8 +303,11 @@ int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &
 
 void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo)
 {
-    // A compiled-in table stays what it was; a document's own may be freed and its
-    // memory reused, so the method chosen in it is checked by name.
+    // A compiled-in table stays what it was, and no other meta-object comes to have
+    // its address: it is told by its address alone. A document's own may be freed and
+    // its memory reused, so the method chosen in it is checked by name.
+    if (s.mo == mo && s.fixed)
+        return;
     if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
         (s.state != 3 || s.fixed || methodNamed(mo, s.method, s.name)))
         return;
