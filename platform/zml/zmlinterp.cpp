@@ -1770,8 +1770,9 @@ bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &en
 {
     CompiledContext ctx(scope);
     // The function writes its value into a slot of its return type; the error text
-    // is copied out only when there is one.
-    auto call = [&](void *slot) {
+    // is copied out only when there is one. Inline in each case below: a binding's run
+    // is this call and little else.
+    auto call = [&](void *slot) __attribute__((always_inline)) {
         entry.function(&ctx, slot, nullptr);
         if (ctx.error().empty())
             return true;
