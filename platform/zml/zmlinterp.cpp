@@ -223,10 +223,12 @@ bool valueMember(const ZVariant &base, std::string_view name, ZVariant &out)
         return true;
     }
     if (auto c = base.get<ZColor>()) {
-        if (name == "r") out = static_cast<double>(c->redF());
-        else if (name == "g") out = static_cast<double>(c->greenF());
-        else if (name == "b") out = static_cast<double>(c->blueF());
-        else if (name == "a") out = static_cast<double>(c->alphaF());
+        // The components most read are told by their one letter.
+        const char letter = name.size() == 1 ? name[0] : '\0';
+        if (letter == 'r') out = static_cast<double>(c->redF());
+        else if (letter == 'g') out = static_cast<double>(c->greenF());
+        else if (letter == 'b') out = static_cast<double>(c->blueF());
+        else if (letter == 'a') out = static_cast<double>(c->alphaF());
         else if (name == "hslHue") out = static_cast<double>(c->hslHueF());
         else if (name == "hslSaturation") out = static_cast<double>(c->hslSaturationF());
         else if (name == "hslLightness") out = static_cast<double>(c->lightnessF());
