@@ -22,6 +22,7 @@ struct DocumentData;
 struct ObjectData;
 class Instantiator;
 struct EngineData;
+struct CaptureSet;
 }  // namespace ZZmlInternal
 
 // Where documents and module definition files come from. URLs are "zrc:/..." for
@@ -399,6 +400,10 @@ public:
     virtual ~ZZmlCompiledContext() = default;
     // The binding's memo, or null when this run keeps none.
     ZZmlRunMemo *memo() const { return m_memo; }
+    // Where the run records what it reads, or null when it records nothing: a compiled
+    // read records its dependency there directly (zmlcrt::recordRead), as dependOn
+    // does, with no virtual call.
+    ZZmlInternal::CaptureSet *capture() const { return m_capture; }
     // The object that holds the binding.
     virtual ZObject *scopeObject() const = 0;
     // An id of the binding's context (or an outer one); null when unknown.
@@ -435,4 +440,5 @@ public:
 
 protected:
     ZZmlRunMemo *m_memo = nullptr;
+    ZZmlInternal::CaptureSet *m_capture = nullptr;
 };

@@ -28,20 +28,30 @@ int scriptRefTypeId()
 
 void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &parameterTypes)
 {
-    for (std::size_t i = 0; i < argc && i < parameterTypes.size(); ++i) {
-        const int tid = parameterTypes[i];
+    // The types are read once: writing an argument cannot change them.
+    const int *types = parameterTypes.data();
+    const std::size_t n = std::min(argc, parameterTypes.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int tid = types[i];
+        ZVariant &a = args[i];
         if (tid == -1) {
-            if (args[i].isNumber() && !args[i].holds<int>())
-                args[i] = args[i].toInt();
+            // A number that is not an int already is a double.
+            if (a.holds<double>())
+                a = a.toInt();
             continue;
         }
-        if (tid == ZMetaTypeId::ZVariant || args[i].typeId() == tid)
+        if (tid == ZMetaTypeId::ZVariant || a.typeId() == tid)
             continue;
         bool ok = false;
-        ZVariant c = args[i].convertedTo(tid, &ok);
+        ZVariant c = a.convertedTo(tid, &ok);
         if (ok)
-            args[i] = c;
+            a = c;
     }
+}
+
+void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value)
+{
+    set->add(sender, signal, property, &value);
 }
 
 bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args)
@@ -213,10 +223,12 @@ bool valueMember(const ZVariant &base, std::string_view name, ZVariant &out)
         return true;
     }
     if (auto c = base.get<ZColor>()) {
-        if (name == "r") out = static_cast<double>(c->redF());
-        else if (name == "g") out = static_cast<double>(c->greenF());
-        else if (name == "b") out = static_cast<double>(c->blueF());
-        else if (name == "a") out = static_cast<double>(c->alphaF());
+        // The components most read are told by their one letter.
+        const char letter = name.size() == 1 ? name[0] : '\0';
+        if (letter == 'r') out = static_cast<double>(c->redF());
+        else if (letter == 'g') out = static_cast<double>(c->greenF());
+        else if (letter == 'b') out = static_cast<double>(c->blueF());
+        else if (letter == 'a') out = static_cast<double>(c->alphaF());
         else if (name == "hslHue") out = static_cast<double>(c->hslHueF());
         else if (name == "hslSaturation") out = static_cast<double>(c->hslSaturationF());
         else if (name == "hslLightness") out = static_cast<double>(c->lightnessF());
@@ -293,8 +305,11 @@ int chooseOverload(const ZMetaObject *mo, std::string_view name, int argc, int &
 
 void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo)
 {
-    // A compiled-in table stays what it was; a document's own may be freed and its
-    // memory reused, so the method chosen in it is checked by name.
+    // A compiled-in table stays what it was, and no other meta-object comes to have
+    // its address: it is told by its address alone. A document's own may be freed and
+    // its memory reused, so the method chosen in it is checked by name.
+    if (s.mo == mo && s.fixed)
+        return;
     if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
         (s.state != 3 || s.fixed || methodNamed(mo, s.method, s.name)))
         return;
@@ -1616,7 +1631,11 @@ namespace {
 // The context handed to compiled binding functions.
 class CompiledContext final : public ZZmlCompiledContext {
 public:
-    CompiledContext(const Scope &s) : m_s(s) { m_memo = s.memo; }
+    CompiledContext(const Scope &s) : m_s(s)
+    {
+        m_memo = s.memo;
+        m_capture = s.capture;
+    }
     ZObject *scopeObject() const override { return m_s.scopeObject; }
     ZObject *idObject(const char *id) override { return m_s.context && id ? m_s.context->lookupId(id) : nullptr; }
     ZVariant lookup(const char *name) override
@@ -1752,8 +1771,9 @@ bool runCompiled(const Scope &scope, const ZZmlPrivate::CompiledBindingEntry &en
 {
     CompiledContext ctx(scope);
     // The function writes its value into a slot of its return type; the error text
-    // is copied out only when there is one.
-    auto call = [&](void *slot) {
+    // is copied out only when there is one. Inline in each case below: a binding's run
+    // is this call and little else.
+    auto call = [&](void *slot) __attribute__((always_inline)) {
         entry.function(&ctx, slot, nullptr);
         if (ctx.error().empty())
             return true;

@@ -207,6 +207,12 @@ int valueMethod(const ZVariant &base, std::string_view name, const ZVariant *arg
 bool globalFunction(std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out,
                            std::string (*text)(const ZVariant &));
 
+// Records that the run read property `property` (absolute index) of `sender`, which
+// gave `value` and announces its changes by `signal` (absolute method index), in the
+// run's capture set: what the context's dependOn records, for a sender and a signal
+// the caller has checked.
+void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value);
+
 // ---------------------------------------------------------------------------
 // Caches of a use site: a property's index or a method's choice by meta-object.
 // They outlive documents, whose dynamic meta-objects (those of objects declaring
@@ -364,7 +370,8 @@ public:
         // null), so the site calls the accessor itself, skipping the two dispatches.
         ZVariant out = accessor ? accessor(o) : readThroughCall(o);
         if (notify >= 0)
-            ctx->dependOn(o, notify, index, out);
+            if (ZZmlInternal::CaptureSet *set = ctx->capture())
+                recordRead(set, o, notify, index, out);
         return out;
 #else
         return ctx->readProperty(o, index);

@@ -94,6 +94,8 @@ TEST_F(ZmlExpressions, Semantics)
         {"Zu.lighter('#808080', 1.5).r > 0.5", "b:true"}, {"Zu.darker('#808080').r < 0.5", "b:true"},
         {"Math.abs(Zu.rgba(0.2, 0.4, 0.6, 1).g - 0.4) < 0.001", "b:true"},
         {"Math.abs(Colors.transparent('#ff0000', 0.5).a - 0.5) < 0.01", "b:true"},
+        {"Zu.rgba(0, 0, 1, 1).b", "n:1"}, {"Zu.rgba(0, 1, 0, 1).g + Zu.rgba(0, 1, 0, 1).r", "n:1"},
+        {"Zu.rgba(0, 0, 1, 1).x", "u"}, {"Zu.rgba(0, 0, 1, 1).bb", "u"}, {"Zu.rgba(0, 0, 1, 1).valid", "b:true"},
         // enumerations through types, scoped ones unqualified; flags
         {"Style.FullScale", "n:255"}, {"Style.Dark", "n:1"}, {"Item.Large", "n:2"}, {"Zu.Horizontal", "n:1"},
         {"Zu.AlignLeft | Zu.AlignVCenter", "n:129"}, {"Zu.EditRole", "n:2"},

@@ -271,6 +271,11 @@ private:
     [[noreturn]] void unsupported(const Expr &e, const std::string &why) { throw Unsupported{e.loc, why}; }
 
     bool isQualifier(const std::string &n) const { return m_qualifiers.count(n) != 0; }
+    // `a && b` or `a || b`: where only its truth is used, condition() tests it.
+    static bool isTruthTest(const Expr &e)
+    {
+        return e.kind == ExprKind::Logical && (e.op == Op::And || e.op == Op::Or);
+    }
     bool isAttachedType(const std::string &n) const
     {
         for (const std::string &a : m_o.attachedTypes)
@@ -286,6 +291,7 @@ private:
     Val binary(const Expr &e);
     Val logical(const Expr &e);
     Val conditional(const Expr &e);
+    std::string condition(const Expr &e);
 
     // Compiles `e` into a block of its own; returns its statements (indented one
     // level deeper) and leaves the value's code in `v`.
@@ -763,6 +769,8 @@ Val Function::call(const Expr &e)
 
 Val Function::unary(const Expr &e)
 {
+    if (e.op == Op::Not && isTruthTest(*e.args[0]))
+        return {Ty::Bool, "(!" + condition(*e.args[0]) + ")"};
     Val a = compile(*e.args[0]);
     switch (e.op) {
     case Op::Neg: return {Ty::Double, "(-" + num(a) + ")"};
@@ -860,15 +868,40 @@ Val Function::logical(const Expr &e)
     return {t, r};
 }
 
+// The truth of `e` where nothing but its truth is used (the test of a ?:, the operand of
+// `!`): of `a && b` and `a || b` the value is then never made, only its truth, from
+// the same operands evaluated in the same order (the right one only when the left one
+// leaves the answer open), so that they record the same reads and fail alike.
+std::string Function::condition(const Expr &e)
+{
+    if (!isTruthTest(e))
+        return truth(held(compile(e)));
+    const bool isAnd = e.op == Op::And;
+    const std::string a = condition(*e.args[0]);
+    const std::string r = temp(Ty::Bool, isAnd ? "false" : "true");
+    line("if (" + (isAnd ? a : "!" + a) + ") {");
+    std::string saved = std::move(body);
+    body.clear();
+    ++m_indent;
+    const std::string b = condition(*e.args[1]);
+    line(r + " = " + b + ";");
+    --m_indent;
+    std::string inner = std::move(body);
+    body = std::move(saved);
+    body += inner;
+    line("}");
+    return r;
+}
+
 Val Function::conditional(const Expr &e)
 {
-    Val c = held(compile(*e.args[0]));
+    const std::string c = condition(*e.args[0]);
     Val x, y;
     std::string ix = block(*e.args[1], x);
     std::string iy = block(*e.args[2], y);
     Ty t = join(x.ty, y.ty);
     std::string r = declare(t);
-    line("if (" + truth(c) + ") {");
+    line("if (" + c + ") {");
     const bool xMade = intoResult(ix, x, t, r) || madeInResult(ix, x, t, r);
     body += ix;
     if (!xMade)
