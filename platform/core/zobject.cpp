@@ -1,7 +1,6 @@
 #include "zobject.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -121,6 +120,18 @@ struct EmitFrame {
     EmitFrame *outer;
     bool senderGone;
 };
+}  // namespace
+
+// The number of bits set, in a few instructions inline: the build targets processors
+// without a population-count instruction, where std::popcount is a library call.
+namespace {
+unsigned bitCount(std::uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return unsigned((x * 0x0101010101010101u) >> 56);
+}
 }  // namespace
 
 // The entries of one signal: most signals have one or two, kept in place (an
@@ -247,9 +258,9 @@ struct ZObject::Connections {
     std::size_t placeOf(unsigned s) const
     {
         const unsigned word = s / 64;
-        std::size_t n = std::size_t(std::popcount(mapped[word] & ((std::uint64_t(1) << (s % 64)) - 1)));
+        std::size_t n = std::size_t(bitCount(mapped[word] & ((std::uint64_t(1) << (s % 64)) - 1)));
         for (unsigned w = 0; w < word; ++w)
-            n += std::size_t(std::popcount(mapped[w]));
+            n += bitCount(mapped[w]);
         return n;
     }
     bool isMapped(unsigned s) const { return (mapped[s / 64] >> (s % 64)) & 1; }
@@ -258,7 +269,7 @@ struct ZObject::Connections {
     {
         std::size_t below = 0;
         for (std::uint64_t w : mapped)
-            below += std::size_t(std::popcount(w));
+            below += bitCount(w);
         return std::lower_bound(begin() + below, end(), signal, [](const List &l, int s) { return l.signal < s; });
     }
 
