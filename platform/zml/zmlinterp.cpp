@@ -319,6 +319,24 @@ void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo)
     s.count = mo->m_methodCount;
     s.super = mo->m_superClass;
     s.state = chooseOverload(mo, s.name, s.argc, s.method, s.parameterTypes);
+    // The class serving the method is the first one up from the object's own whose
+    // methods start at or before it, as ZMetaObject::metacall finds it.
+    s.direct = false;
+    s.call = nullptr;
+    s.local = -1;
+    if (s.state != 3 || !s.fixed || s.method < 0)
+        return;
+    for (const ZMetaObject *c = mo; c; c = c->m_superClass) {
+        const int off = c->methodOffset();
+        if (s.method < off)
+            continue;
+        if (s.method - off < c->m_methodCount) {
+            s.direct = true;
+            s.call = c->m_staticMetacall;
+            s.local = s.method - off;
+        }
+        return;
+    }
 }
 
 bool globalFunction(std::string_view name, const ZVariant *args, std::size_t count, ZVariant &out,
@@ -466,6 +484,19 @@ ZVariant Frame::callMethod(ZObject *o, MethodSite &s, Args args, Loc l)
                            std::to_string(args.size()) + " arguments");
     convertArguments(args.values, args.count, s.parameterTypes);
     ZVariant out;
+    if (s.direct) {
+        // The class serving the method was found when it was chosen.
+        constexpr std::size_t kInline = 8;
+        if (args.count <= kInline) {
+            ZVariant *argv[kInline + 1];
+            argv[0] = &out;
+            for (std::size_t i = 0; i < args.count; ++i)
+                argv[i + 1] = &args.values[i];
+            if (s.call)
+                s.call(o, ZMetaCall::InvokeMetaMethod, s.local, argv);
+            return out;
+        }
+    }
     if (!invokeMethod(o, s.method, &out, args))
         return fail(l, std::string("TypeError: calling ") + mo->className() + "." + s.name + "() failed");
     return out;

@@ -453,6 +453,12 @@ struct MethodSite {
     bool fixed = false;  // the meta-object is a compiled-in table, not an object's own
     int method = -1;
     std::vector<int> parameterTypes;  // meta-types; -1 for enumerations
+    // For a method chosen in a compiled-in table: the static meta-call of the class
+    // declaring it and the method's index there, which a call reaches directly
+    // (`direct`), as the meta-object's call would find them.
+    bool direct = false;
+    ZStaticMetacallFunction call = nullptr;
+    int local = -1;
 };
 
 // The member named by site `s` of a value of a registered value type, read by the
