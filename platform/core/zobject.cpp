@@ -339,11 +339,7 @@ struct ZObject::Connections {
         if (!sender->m_connections)
             sender->m_connections.reset(create(2));
         List &list = obtain(sender, signal);
-        const unsigned b = listedBit(signal);
-        if (b < 16)
-            sender->m_listedLow |= std::uint16_t(1u << b);
-        else
-            sender->m_listedHigh |= std::uint32_t(1) << (b - 16);
+        sender->m_state |= std::uint64_t(1) << listedBit(signal);
         record->sender = sender;
         record->signal = signal;
         record->slot = static_cast<unsigned>(list.nodes.size());
@@ -365,7 +361,7 @@ struct ZObject::Connections {
         listed->nodes[record->slot] = nullptr;
         ++listed->dead;
         // A sender on its way out drops its lists whole.
-        if (!s->m_destroying) {
+        if (!s->isBeingDestroyed()) {
             compactAfterDisconnect(*listed);
             if (notify)
                 s->disconnectNotify(s->metaObject()->method(record->signal));
@@ -396,7 +392,7 @@ bool ZConnection::isConnected() const
 
 ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObject *context, ZSlotFunction slot)
 {
-    if (!sender || signalIndex < 0 || !slot || sender->m_destroying)
+    if (!sender || signalIndex < 0 || !slot || sender->isBeingDestroyed())
         return {};
     ZMetaMethod m = sender->metaObject()->method(signalIndex);
     if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
@@ -434,7 +430,7 @@ bool ZObject::link(ZSignalRecord *record, ZObject *sender, int signalIndex)
     if (!record)
         return false;
     unlink(record);
-    if (!sender || signalIndex < 0 || !record->notify || sender->m_destroying)
+    if (!sender || signalIndex < 0 || !record->notify || sender->isBeingDestroyed())
         return false;
     ZMetaMethod m = sender->metaObject()->method(signalIndex);
     if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
@@ -588,7 +584,7 @@ ZObject::ZObject(ZObject *parent)
 
 ZObject::~ZObject()
 {
-    m_destroying = true;
+    m_state |= kDestroying;
     if (g_destructionWatch)
         g_destructionWatch(this);
     destroyed(this);
@@ -724,7 +720,7 @@ bool ZObject::resetProperty(std::string_view name)
 
 ZObject *ZObject::attachedObject(ZObject *attachee, const void *key, AttachedFactory factory, bool create)
 {
-    if (!attachee || attachee->m_destroying)
+    if (!attachee || attachee->isBeingDestroyed())
         return nullptr;
     for (auto &[k, obj] : attachee->m_attached)
         if (k == key)
