@@ -301,7 +301,7 @@ struct ZObject::Connections {
     static Connections *grow(ZObject *sender)
     {
         Connections *old = sender->m_connections.get();
-        Connections *c = create(old->capacity ? old->capacity * 2 : 2);
+        Connections *c = create(old->capacity ? old->capacity * 2 : 4);
         c->frames = old->frames;
         std::copy(std::begin(old->mapped), std::end(old->mapped), c->mapped);
         std::copy(old->begin(), old->end(), c->begin());
@@ -337,7 +337,7 @@ struct ZObject::Connections {
     static void append(ZObject *sender, ZSignalRecord *record, int signal)
     {
         if (!sender->m_connections)
-            sender->m_connections.reset(create(2));
+            sender->m_connections.reset(create(4));
         List &list = obtain(sender, signal);
         sender->m_state |= std::uint64_t(1) << listedBit(signal);
         record->sender = sender;
