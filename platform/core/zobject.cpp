@@ -312,7 +312,7 @@ struct ZObject::Connections {
     static Connections *grow(ZObject *sender)
     {
         Connections *old = sender->m_connections.get();
-        Connections *c = create(old->capacity ? old->capacity * 2 : 2);
+        Connections *c = create(old->capacity ? old->capacity * 2 : 4);
         c->frames = old->frames;
         std::copy(std::begin(old->mapped), std::end(old->mapped), c->mapped);
         std::copy(old->begin(), old->end(), c->begin());
@@ -348,13 +348,9 @@ struct ZObject::Connections {
     static void append(ZObject *sender, ZSignalRecord *record, int signal)
     {
         if (!sender->m_connections)
-            sender->m_connections.reset(create(2));
+            sender->m_connections.reset(create(4));
         List &list = obtain(sender, signal);
-        const unsigned b = listedBit(signal);
-        if (b < 16)
-            sender->m_listedLow |= std::uint16_t(1u << b);
-        else
-            sender->m_listedHigh |= std::uint32_t(1) << (b - 16);
+        sender->m_state |= std::uint64_t(1) << listedBit(signal);
         record->sender = sender;
         record->signal = signal;
         record->slot = static_cast<unsigned>(list.nodes.size());
@@ -376,7 +372,7 @@ struct ZObject::Connections {
         listed->nodes[record->slot] = nullptr;
         ++listed->dead;
         // A sender on its way out drops its lists whole.
-        if (!s->m_destroying) {
+        if (!s->isBeingDestroyed()) {
             compactAfterDisconnect(*listed);
             if (notify)
                 s->disconnectNotify(s->metaObject()->method(record->signal));
@@ -407,7 +403,7 @@ bool ZConnection::isConnected() const
 
 ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObject *context, ZSlotFunction slot)
 {
-    if (!sender || signalIndex < 0 || !slot || sender->m_destroying)
+    if (!sender || signalIndex < 0 || !slot || sender->isBeingDestroyed())
         return {};
     ZMetaMethod m = sender->metaObject()->method(signalIndex);
     if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
@@ -445,7 +441,7 @@ bool ZObject::link(ZSignalRecord *record, ZObject *sender, int signalIndex)
     if (!record)
         return false;
     unlink(record);
-    if (!sender || signalIndex < 0 || !record->notify || sender->m_destroying)
+    if (!sender || signalIndex < 0 || !record->notify || sender->isBeingDestroyed())
         return false;
     ZMetaMethod m = sender->metaObject()->method(signalIndex);
     if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
@@ -599,7 +595,7 @@ ZObject::ZObject(ZObject *parent)
 
 ZObject::~ZObject()
 {
-    m_destroying = true;
+    m_state |= kDestroying;
     if (g_destructionWatch)
         g_destructionWatch(this);
     destroyed(this);
@@ -735,7 +731,7 @@ bool ZObject::resetProperty(std::string_view name)
 
 ZObject *ZObject::attachedObject(ZObject *attachee, const void *key, AttachedFactory factory, bool create)
 {
-    if (!attachee || attachee->m_destroying)
+    if (!attachee || attachee->isBeingDestroyed())
         return nullptr;
     for (auto &[k, obj] : attachee->m_attached)
         if (k == key)

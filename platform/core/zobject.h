@@ -120,7 +120,7 @@ public:
     void setObjectName(const std::string &name);
 
     bool inherits(const char *className) const;
-    bool isBeingDestroyed() const { return m_destroying; }
+    bool isBeingDestroyed() const { return (m_state & kDestroying) != 0; }
 
     // Properties by name (static, then dynamic). Reading an unknown name gives
     // undefined; writing one returns false.
@@ -185,8 +185,8 @@ public:
     // A few bits the owner of the extra data may set for its own use, kept in the
     // object itself so that a test of one needs no look at the data (a write asks
     // whether anything intercepts it on every property write).
-    bool hasExtraFlag(unsigned char flag) const { return (m_extraFlags & flag) != 0; }
-    void setExtraFlag(unsigned char flag) { m_extraFlags |= flag; }
+    bool hasExtraFlag(unsigned char flag) const { return (m_state & std::uint64_t(flag) << kExtraFlagsShift) != 0; }
+    void setExtraFlag(unsigned char flag) { m_state |= std::uint64_t(flag) << kExtraFlagsShift; }
 
 private:
     friend class ZDynamicMetaObject;
@@ -199,24 +199,19 @@ private:
     // virtual table, so that it shares the object's first cache line. (The
     // connections are destroyed after the members below them: nothing of theirs
     // looks at the others.)
-    bool m_destroying = false;
-    unsigned char m_extraFlags = 0;
-    // Which signals have a list of connections: bit s for every signal s below
-    // kListedExact, the bit kListedExact for all higher ones. An emission of a lower
-    // signal without a list ends at one test. The 48 bits sit in the padding after
-    // the flags above, in two parts.
+    // One word: bits 0..47 the signals with a list of connections (bit s for every
+    // signal s below kListedExact, the bit kListedExact for all higher ones: an
+    // emission of a lower signal without a list ends at one test of it), bits 48..55
+    // the owner's extra flags, bit 56 set while the object is destroyed.
     static constexpr unsigned kListedExact = 47;
-    std::uint16_t m_listedLow = 0;
-    std::uint32_t m_listedHigh = 0;
+    static constexpr unsigned kExtraFlagsShift = 48;
+    static constexpr std::uint64_t kDestroying = std::uint64_t(1) << 56;
+    std::uint64_t m_state = 0;
     static unsigned listedBit(int signal)
     {
         return unsigned(signal) < kListedExact ? unsigned(signal) : kListedExact;
     }
-    bool isListed(int signal) const
-    {
-        const std::uint64_t listed = std::uint64_t(m_listedHigh) << 16 | m_listedLow;
-        return (listed >> listedBit(signal)) & 1;
-    }
+    bool isListed(int signal) const { return (m_state >> listedBit(signal)) & 1; }
     const ZDynamicMetaObject *m_dynamic = nullptr;
     std::unique_ptr<Connections> m_connections;
     ZObject *m_parent = nullptr;
