@@ -588,6 +588,34 @@ TEST(AotDependencies, CompiledSitesTakingTurnsBetweenEnginesReadEachInstancesOwn
     run({{&third, &thirdTwin}, {&second, &secondTwin}});
 }
 
+// The Dependencies document compiled and its interpreted twin (a copy under `tag`),
+// each created once; both() makes a change to each and expects the same messages and
+// the same state of the two trees after it (it gives the compiled tree's messages).
+struct DependencyTwins {
+    DependencyTwins(Messages &m, const char *tag) : messages(m), copy(twinPath(tag, "Dependencies.zml"))
+    {
+        const Unit &u = unit("Dependencies");
+        compiled.root = compiled.engine->loadComponent(u.path)->create();
+        twin.root = twin.engine->loadComponentFromData(readFile(u.path), copy)->create();
+        messages.take();
+    }
+    ~DependencyTwins() { std::filesystem::remove_all(std::filesystem::path(copy).parent_path()); }
+    bool made() const { return compiled.root && twin.root; }
+    std::string both(const std::function<void(Tree &)> &change)
+    {
+        change(compiled);
+        const std::string wc = messages.take();
+        change(twin);
+        EXPECT_EQ(wc, messages.take());
+        EXPECT_EQ(treeState(compiled), treeState(twin));
+        return wc;
+    }
+
+    Messages &messages;
+    const std::string copy;
+    Tree compiled, twin;
+};
+
 // A binding run again and again keeps the ids it found; one whose object is gone finds
 // nothing by that name until another object is given the id, and then that object,
 // compiled as interpreted.
@@ -597,22 +625,10 @@ TEST(AotDependencies, AnIdWhoseObjectIsGoneIsLookedUpAnewAtEachRun)
         GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
     registerEverything();
     Messages messages;
-    const Unit &u = unit("Dependencies");
-    const std::string copy = twinPath("gone", "Dependencies.zml");
-    Tree compiled, twin;
-    compiled.root = compiled.engine->loadComponent(u.path)->create();
-    twin.root = twin.engine->loadComponentFromData(readFile(u.path), copy)->create();
-    ASSERT_TRUE(compiled.root && twin.root);
-    messages.take();
-    const auto state = treeState;
-    auto both = [&](const std::function<void(Tree &)> &change) {
-        change(compiled);
-        const std::string wc = messages.take();
-        change(twin);
-        EXPECT_EQ(wc, messages.take());
-        EXPECT_EQ(state(compiled), state(twin));
-        return wc;
-    };
+    DependencyTwins twins(messages, "gone");
+    ASSERT_TRUE(twins.made());
+    Tree &compiled = twins.compiled;
+    auto both = [&](const std::function<void(Tree &)> &change) { return twins.both(change); };
     // h reads root.count, then a.width: several runs, so that it keeps what it found.
     for (int count : {3, 4, 5, 6})
         both([&](Tree &t) { zmlSetProperty(t.root, "count", count); });
@@ -641,7 +657,6 @@ TEST(AotDependencies, AnIdWhoseObjectIsGoneIsLookedUpAnewAtEachRun)
     both([](Tree &t) { zmlSetProperty(t.id("a"), "width", 45); });
     both([](Tree &t) { zmlSetProperty(t.root, "count", 10); });
     EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 45);
-    std::filesystem::remove_all(std::filesystem::path(copy).parent_path());
 }
 
 // A binding run again and again keeps the ids it found and their attached objects;
@@ -654,21 +669,10 @@ TEST(AotDependencies, AnObjectMadeWhereAKeptOneWasIsNotTakenForIt)
         GTEST_SKIP() << "ZML_DISABLE_UNIT_CACHE is set";
     registerEverything();
     Messages messages;
-    const Unit &u = unit("Dependencies");
-    const std::string copy = twinPath("reused", "Dependencies.zml");
-    Tree compiled, twin;
-    compiled.root = compiled.engine->loadComponent(u.path)->create();
-    twin.root = twin.engine->loadComponentFromData(readFile(u.path), copy)->create();
-    ASSERT_TRUE(compiled.root && twin.root);
-    messages.take();
-    auto both = [&](const std::function<void(Tree &)> &change) {
-        change(compiled);
-        const std::string wc = messages.take();
-        change(twin);
-        EXPECT_EQ(wc, messages.take());
-        EXPECT_EQ(treeState(compiled), treeState(twin));
-        return wc;
-    };
+    DependencyTwins twins(messages, "reused");
+    ASSERT_TRUE(twins.made());
+    Tree &compiled = twins.compiled;
+    auto both = [&](const std::function<void(Tree &)> &change) { return twins.both(change); };
     // h keeps a; o and n keep d and d's attached object.
     for (int count : {3, 4, 5, 6})
         both([&](Tree &t) { zmlSetProperty(t.root, "count", count); });
@@ -688,7 +692,6 @@ TEST(AotDependencies, AnObjectMadeWhereAKeptOneWasIsNotTakenForIt)
     const std::string w = both([&](Tree &t) { zmlSetProperty(t.root, "count", 8); });
     EXPECT_NE(w.find("a is not defined"), std::string::npos) << w;
     EXPECT_EQ(zmlProperty(compiled.id("h"), "width").toDouble(), 20);
-    std::filesystem::remove_all(std::filesystem::path(copy).parent_path());
 }
 
 // ---------------------------------------------------------------------------
