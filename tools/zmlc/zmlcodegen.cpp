@@ -293,19 +293,25 @@ private:
     Val conditional(const Expr &e);
     std::string condition(const Expr &e);
 
-    // Compiles `e` into a block of its own; returns its statements (indented one
-    // level deeper) and leaves the value's code in `v`.
-    std::string block(const Expr &e, Val &v)
+    // Runs `emit` into a block of its own; returns the statements it wrote (indented
+    // one level deeper).
+    template <class Emit>
+    std::string nested(Emit emit)
     {
         std::string saved = std::move(body);
         body.clear();
         ++m_indent;
-        v = compile(e);
-        v = held(v);
+        emit();
         --m_indent;
         std::string inner = std::move(body);
         body = std::move(saved);
         return inner;
+    }
+    // Compiles `e` into a block of its own; returns its statements and leaves the
+    // value's code in `v`.
+    std::string block(const Expr &e, Val &v)
+    {
+        return nested([&] { v = held(compile(e)); });
     }
     // A branch whose value is a temporary of the result's type declared in the branch
     // itself (the result of a nested ?: or && || ??, assigned on each of its paths and
@@ -880,15 +886,10 @@ std::string Function::condition(const Expr &e)
     const std::string a = condition(*e.args[0]);
     const std::string r = temp(Ty::Bool, isAnd ? "false" : "true");
     line("if (" + (isAnd ? a : "!" + a) + ") {");
-    std::string saved = std::move(body);
-    body.clear();
-    ++m_indent;
-    const std::string b = condition(*e.args[1]);
-    line(r + " = " + b + ";");
-    --m_indent;
-    std::string inner = std::move(body);
-    body = std::move(saved);
-    body += inner;
+    body += nested([&] {
+        const std::string b = condition(*e.args[1]);
+        line(r + " = " + b + ";");
+    });
     line("}");
     return r;
 }
