@@ -234,39 +234,53 @@ ZMetaEnum ZMetaProperty::enumerator() const
 }
 
 namespace {
-// A property's meta-call: straight to the class that declares it when the object is
-// of that class or a subclass, which is where routing the call would end (every
-// class's range lies above its base's, a dynamic meta-object's above its class's);
-// otherwise routed.
-bool propertyMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int index, ZVariant **argv)
+// The entry of property `index` that a meta-call on `object` goes straight to: that of
+// the class declaring it (`mo`) when the object is of that class or a subclass, which
+// is where routing the call would end (every class's range lies above its base's, a
+// dynamic meta-object's above its class's); null when the call is routed.
+[[gnu::always_inline]] inline const ZMetaPropertyData *servingEntry(const ZMetaObject *mo, const ZObject *object, int index)
 {
     // With a dynamic meta-object, the static classes are those of the part alive.
     const ZDynamicMetaObject *dyn = object->dynamicMetaObject();
     const ZMetaObject *chain = !dyn || mo == dyn ? object->metaObject() : object->zu_staticMetaObject();
-    if (mo && chain->inherits(mo)) {
-        const int local = index - mo->propertyOffset();
-        if (local >= 0 && local < mo->m_propertyCount) {
-            // A property with accessors is served from them by zDefaultStaticMetacall
-            // (a class with a meta-call of its own gives none): they are called here.
-            const ZMetaPropertyData &d = mo->m_properties[local];
-            if (call == ZMetaCall::WriteProperty && d.write) {
-                if (argv && argv[0])
-                    d.write(object, *argv[0]);
-                return true;
-            }
-            if (call == ZMetaCall::ReadProperty && d.read) {
-                if (argv && argv[0])
-                    argv[0]->assignMade([&] { return d.read(object); });
-                return true;
-            }
-            if (mo->m_staticMetacall)
-                mo->m_staticMetacall(object, call, local, argv);
-            return true;
-        }
+    if (!mo || !chain->inherits(mo))
+        return nullptr;
+    const int local = index - mo->propertyOffset();
+    return local >= 0 && local < mo->m_propertyCount ? &mo->m_properties[local] : nullptr;
+}
+
+// A property's meta-call: straight to the class that declares it where that class
+// serves it (servingEntry), otherwise routed.
+bool propertyMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int index, ZVariant **argv)
+{
+    const ZMetaPropertyData *d = servingEntry(mo, object, index);
+    if (!d)
+        return ZMetaObject::metacall(object, call, index, argv);
+    // A property with accessors is served from them by zDefaultStaticMetacall (a class
+    // with a meta-call of its own gives none): they are called here.
+    if (call == ZMetaCall::WriteProperty && d->write) {
+        if (argv && argv[0])
+            d->write(object, *argv[0]);
+        return true;
     }
-    return ZMetaObject::metacall(object, call, index, argv);
+    if (call == ZMetaCall::ReadProperty && d->read) {
+        if (argv && argv[0])
+            argv[0]->assignMade([&] { return d->read(object); });
+        return true;
+    }
+    if (mo->m_staticMetacall)
+        mo->m_staticMetacall(object, call, static_cast<int>(d - mo->m_properties), argv);
+    return true;
 }
 }  // namespace
+
+ZMetaProperty::Writer ZMetaProperty::writeAccessor(const ZObject *object) const
+{
+    if (!m_d || !object || !isWritable())
+        return nullptr;
+    const ZMetaPropertyData *d = servingEntry(m_mo, object, m_index);
+    return d ? d->write : nullptr;
+}
 
 void ZMetaProperty::readInto(const ZObject *object, ZVariant &out) const
 {

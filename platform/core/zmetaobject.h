@@ -183,6 +183,11 @@ public:
     bool write(ZObject *object, const ZVariant &value) const;
     // The same, handing the meta-call the value itself instead of a copy of it.
     bool write(ZObject *object, ZVariant &&value) const;
+    // The table's write accessor a write on `object` calls, when it calls one (the
+    // declaring class serves the property from its table, and `object`'s live part is
+    // of that class); null when the write goes through a meta-call.
+    using Writer = bool (*)(ZObject *, const ZVariant &);
+    Writer writeAccessor(const ZObject *object) const;
     bool reset(ZObject *object) const;
 
 private:

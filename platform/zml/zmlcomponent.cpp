@@ -413,27 +413,14 @@ void warnAt(const WriteSite &where, const std::string &message)
 namespace {
 bool writeAnyProperty(ZObject *object, int index, const std::string &valueMember, const ZVariant &value,
                       const WriteSite &where, bool useInterceptor, PropertyInfo *info);
-}  // namespace
 
-namespace {
-// Keeps in `info` the table accessor a write of `p` on `object` reaches through the
-// property's meta-call, when it reaches one: the class declaring `p` is among the
-// classes of the object's live part (its dynamic meta-object's static classes when
-// it has one), and that class serves the property from its table.
+// Keeps in `info` the table accessor a write of `p` on `object` calls, when it calls
+// one, with the class of the object's live part it was found for.
 void learnWriter(PropertyInfo &info, const ZObject *object, const ZMetaProperty &p)
 {
-    const ZMetaObject *declaring = p.enclosingMetaObject();
-    const ZMetaObject *live = object->zu_staticMetaObject();
-    const ZDynamicMetaObject *dyn = object->dynamicMetaObject();
-    const ZMetaObject *chain = !dyn || declaring == dyn ? object->metaObject() : live;
-    if (!declaring || declaring == dyn || !chain->inherits(declaring))
-        return;
-    const int local = p.propertyIndex() - declaring->propertyOffset();
-    if (local < 0 || local >= declaring->m_propertyCount)
-        return;
-    if (bool (*write)(ZObject *, const ZVariant &) = declaring->m_properties[local].write) {
+    if (ZMetaProperty::Writer write = p.writeAccessor(object)) {
         info.writerIndex = p.propertyIndex();
-        info.liveClass = live;
+        info.liveClass = object->zu_staticMetaObject();
         info.writer = write;
     }
 }
@@ -530,7 +517,6 @@ bool writeAnyProperty(ZObject *object, int index, const std::string &valueMember
         info->metaObject = mo;
         info->isEnum = p.isEnumType();
         info->typeId = p.typeId();
-        info->writer = nullptr;
     }
     const int tid = info->typeId;
     if (info->isEnum && (value.holds<ZString>())) {
@@ -1545,7 +1531,6 @@ private:
             site->info.metaObject = target->metaObject();
             site->info.isEnum = prop.isEnumType();
             site->info.typeId = prop.typeId();
-            site->info.writer = nullptr;
         }
         return &site->info;
     }

@@ -174,13 +174,12 @@ struct PropertyInfo {
     const ZMetaObject *metaObject = nullptr;
     int typeId = 0;
     bool isEnum = false;
-    // The accessor a write of property `writerIndex` on an object of `metaObject`
-    // reaches through its meta-call (the table's write function of the class that
-    // declares it), learnt by the first such write; kept only while the object's
-    // live class is `liveClass`, as the meta-call would route it elsewhere otherwise.
+    // The table accessor a write of property `writerIndex` calls on an object whose
+    // live part is of class `liveClass`, learnt by the first such write: which accessor
+    // that is depends on those two alone, so it holds for any object they match.
     int writerIndex = -1;
     const ZMetaObject *liveClass = nullptr;
-    bool (*writer)(ZObject *, const ZVariant &) = nullptr;
+    ZMetaProperty::Writer writer = nullptr;
 };
 
 struct DocumentData;
