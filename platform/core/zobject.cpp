@@ -273,29 +273,33 @@ struct ZObject::Connections {
         return std::lower_bound(begin() + below, end(), signal, [](const List &l, int s) { return l.signal < s; });
     }
 
+    // Where the list of `signal` is, or would go, among the lists; `listed`: whether
+    // it is there.
+    std::size_t placeOf(int signal, bool &listed)
+    {
+        if (unsigned(signal) < kMapped) {
+            listed = isMapped(unsigned(signal));
+            return placeOf(unsigned(signal));
+        }
+        List *it = searchUnmapped(signal);
+        listed = it != end() && it->signal == signal;
+        return std::size_t(it - begin());
+    }
     List *find(int signal)
     {
-        if (unsigned(signal) < kMapped)
-            return isMapped(unsigned(signal)) ? begin() + placeOf(unsigned(signal)) : nullptr;
-        List *it = searchUnmapped(signal);
-        return it != end() && it->signal == signal ? it : nullptr;
+        bool listed = false;
+        const std::size_t at = placeOf(signal, listed);
+        return listed ? begin() + at : nullptr;
     }
     // The list of `signal` of `sender` (which has a block), added when there is none;
     // adding one may replace the block.
     static List &obtain(ZObject *sender, int signal)
     {
         Connections *c = sender->m_connections.get();
-        std::size_t at;
-        if (unsigned(signal) < kMapped) {
-            at = c->placeOf(unsigned(signal));
-            if (c->isMapped(unsigned(signal)))
-                return c->begin()[at];
-        } else {
-            List *it = c->searchUnmapped(signal);
-            if (it != c->end() && it->signal == signal)
-                return *it;
-            at = std::size_t(it - c->begin());
-        }
+        bool listed = false;
+        const std::size_t at = c->placeOf(signal, listed);
+        if (listed)
+            return c->begin()[at];
         if (c->count == c->capacity)
             c = grow(sender);
         List *place = c->begin() + at;
