@@ -133,7 +133,8 @@ Binding::~Binding()
         otherScope->~ZPointer<ZObject>();
 }
 
-void Binding::keepReads(CaptureSet &captured)
+// Called by every run (its only caller), so kept inline there.
+inline void Binding::keepReads(CaptureSet &captured)
 {
     if (captured.keptCount == 0) {
         forgetReads(this);
@@ -357,7 +358,10 @@ void Binding::run(bool fromSignal)
         zmlWarning(target, "Binding of property \"" + propertyName() + "\" reads more than " +
                                std::to_string(CaptureSet::kMaxReads) + " values; the later ones are not followed");
     if (!removed && target) {
-        setDependencies(captured);
+        // Mostly a run reads what the last one read, in the same order: the records
+        // stay as they are, which is told here without a call.
+        if (!captured.followed(this))
+            setDependencies(captured);
         keepReads(captured);
     }
     if (ok && !removed && target)
