@@ -342,6 +342,13 @@ void Binding::run(bool fromSignal)
     DocumentData *const dd = decl->doc;
     if (removed || !target || !dd->engine)
         return;
+    // The run ends writing its target, which its first line (class, state, filter of
+    // listed signals) is read for, and its compiled function soon reads the memo: both
+    // are asked for now, so that they come in while the run gets going instead of one
+    // after the other when first used.
+    __builtin_prefetch(target);
+    if (memo)
+        __builtin_prefetch(memo.get());
     if (updating) {
         zmlWarning(target, "Binding loop detected for property \"" + propertyName() + "\"");
         return;
