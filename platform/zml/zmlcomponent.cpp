@@ -133,7 +133,8 @@ Binding::~Binding()
         otherScope->~ZPointer<ZObject>();
 }
 
-void Binding::keepReads(CaptureSet &captured)
+// Called by every run (its only caller), so kept inline there.
+inline void Binding::keepReads(CaptureSet &captured)
 {
     if (captured.keptCount == 0) {
         forgetReads(this);
@@ -309,6 +310,31 @@ void Binding::setDependencies(CaptureSet &captured)
 // Ends a binding whose last holder let go while it ran (defined with its allocator).
 static void endLetGoBinding(Binding *b);
 
+namespace {
+// Whether a write can take the short way: a whole property of a class met before
+// (`info` was filled for it), given a value of its type, with nobody intercepting it.
+// `mo` is then the object's meta-object.
+[[gnu::always_inline]] inline bool writesAsKnown(const ZObject *object, const std::string &valueMember,
+                                                 const ZVariant &value, bool useInterceptor,
+                                                 const PropertyInfo *info, const ZMetaObject *&mo)
+{
+    if (!object || !info || !valueMember.empty() || value.isUndefined() ||
+        (useInterceptor && object->hasExtraFlag(ObjectData::kIntercepted)))
+        return false;
+    mo = object->metaObject();
+    const int tid = info->typeId;
+    return info->metaObject == mo && !(info->isEnum && value.holds<ZString>()) &&
+           (tid == ZMetaTypeId::Void || tid == ZMetaTypeId::ZVariant || value.typeId() == tid);
+}
+
+// Whether `info` learnt the accessor a write of property `index` calls on `object`
+// (the accessor depends on the property and the class of the object's live part).
+[[gnu::always_inline]] inline bool learntWriterFor(const ZObject *object, int index, const PropertyInfo &info)
+{
+    return info.writer && info.writerIndex == index && object->zu_staticMetaObject() == info.liveClass;
+}
+}  // namespace
+
 void Binding::run(bool fromSignal)
 {
     // The declaration's document is the binding's (the one it holds): it is read there,
@@ -316,6 +342,13 @@ void Binding::run(bool fromSignal)
     DocumentData *const dd = decl->doc;
     if (removed || !target || !dd->engine)
         return;
+    // The run ends writing its target, which its first line (class, state, filter of
+    // listed signals) is read for, and its compiled function soon reads the memo: both
+    // are asked for now, so that they come in while the run gets going instead of one
+    // after the other when first used.
+    __builtin_prefetch(target);
+    if (memo)
+        __builtin_prefetch(memo.get());
     if (updating) {
         zmlWarning(target, "Binding loop detected for property \"" + propertyName() + "\"");
         return;
@@ -357,13 +390,23 @@ void Binding::run(bool fromSignal)
         zmlWarning(target, "Binding of property \"" + propertyName() + "\" reads more than " +
                                std::to_string(CaptureSet::kMaxReads) + " values; the later ones are not followed");
     if (!removed && target) {
-        setDependencies(captured);
+        // Mostly a run reads what the last one read, in the same order: the records
+        // stay as they are, which is told here without a call.
+        if (!captured.followed(this))
+            setDependencies(captured);
         keepReads(captured);
     }
-    if (ok && !removed && target)
-        writeProperty(target, property, d.valueMember, value, WriteSite(dd, d.script->loc), true,
-                      &decl->info);
-    else if (!ok)
+    if (ok && !removed && target) {
+        // Most results are written by the accessor learnt for the property, called here
+        // as writeProperty would call it; any other write goes the whole way.
+        const ZMetaObject *mo = nullptr;
+        if (writesAsKnown(target, d.valueMember, value, true, &decl->info, mo) &&
+            learntWriterFor(target, property, decl->info))
+            decl->info.writer(target, value);
+        else
+            writeProperty(target, property, d.valueMember, value, WriteSite(dd, d.script->loc), true,
+                          &decl->info);
+    } else if (!ok)
         warnAt(std::string(), error.empty() ? locationText(dd, d.script->loc) + ": binding failed" : error);
     updating = false;
     if (ending)
@@ -432,27 +475,22 @@ bool writeProperty(ZObject *object, int index, const std::string &valueMember, c
     // Most writes (a binding's result) give a whole property of a class met before a
     // value of its type, with nobody intercepting it: that is done here with nothing
     // to convert, and every other write goes the whole way.
-    if (object && info && valueMember.empty() && !value.isUndefined() &&
-        !(useInterceptor && object->hasExtraFlag(ObjectData::kIntercepted))) {
-        const ZMetaObject *mo = object->metaObject();
-        const int tid = info->typeId;
-        if (info->metaObject == mo && !(info->isEnum && value.holds<ZString>()) &&
-            (tid == ZMetaTypeId::Void || tid == ZMetaTypeId::ZVariant || value.typeId() == tid)) {
-            // The accessor learnt for this property and class, called as the meta-call
-            // would call it.
-            if (info->writer && info->writerIndex == index && object->zu_staticMetaObject() == info->liveClass) {
-                info->writer(object, value);
-                return true;
-            }
-            const ZMetaProperty p = mo->property(index);
-            if (p.isValid()) {
-                if (isDynamicIndex(object, index))
-                    return ZDynamicMetaObject::writeValue(
-                        object, index - object->dynamicMetaObject()->propertyOffset(), value);
-                if (p.isWritable()) {
-                    learnWriter(*info, object, p);
-                    return p.write(object, value);
-                }
+    const ZMetaObject *mo = nullptr;
+    if (writesAsKnown(object, valueMember, value, useInterceptor, info, mo)) {
+        // The accessor learnt for this property and class, called as the meta-call
+        // would call it.
+        if (learntWriterFor(object, index, *info)) {
+            info->writer(object, value);
+            return true;
+        }
+        const ZMetaProperty p = mo->property(index);
+        if (p.isValid()) {
+            if (isDynamicIndex(object, index))
+                return ZDynamicMetaObject::writeValue(
+                    object, index - object->dynamicMetaObject()->propertyOffset(), value);
+            if (p.isWritable()) {
+                learnWriter(*info, object, p);
+                return p.write(object, value);
             }
         }
     }
