@@ -404,8 +404,8 @@ public:
     // read records its dependency there directly (zmlcrt::recordRead), as dependOn
     // does, with no virtual call.
     ZZmlInternal::CaptureSet *capture() const { return m_capture; }
-    // The object that holds the binding.
-    virtual ZObject *scopeObject() const = 0;
+    // The object that holds the binding (the same for the whole run).
+    ZObject *scopeObject() const { return m_scopeObject; }
     // An id of the binding's context (or an outer one); null when unknown.
     virtual ZObject *idObject(const char *id) = 0;
     // Any bare name as an interpreted binding resolves it (ids, properties of the
@@ -441,4 +441,5 @@ public:
 protected:
     ZZmlRunMemo *m_memo = nullptr;
     ZZmlInternal::CaptureSet *m_capture = nullptr;
+    ZObject *m_scopeObject = nullptr;
 };

@@ -1666,8 +1666,8 @@ public:
     {
         m_memo = s.memo;
         m_capture = s.capture;
+        m_scopeObject = s.scopeObject;
     }
-    ZObject *scopeObject() const override { return m_s.scopeObject; }
     ZObject *idObject(const char *id) override { return m_s.context && id ? m_s.context->lookupId(id) : nullptr; }
     ZVariant lookup(const char *name) override
     {

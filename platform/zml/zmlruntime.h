@@ -585,14 +585,7 @@ public:
     // Reports a failure at a location, as the interpreter words it.
     ZVariant fail(Loc l, const std::string &message);
 
-    ZObject *scope()
-    {
-        if (!m_haveScope) {
-            m_scope = ctx->scopeObject();
-            m_haveScope = true;
-        }
-        return m_scope;
-    }
+    ZObject *scope() const { return ctx->scopeObject(); }
 
     // A bare name, found as the interpreter finds it: in each context from the
     // binding's outwards an id, then a property of that context's object; then a
@@ -601,9 +594,10 @@ public:
     ZVariant name(NameSite &s, Loc l, ZObject **owner = nullptr)
     {
         ZObject *id = nullptr;
+        // One value returned on every path, so that it is made in the caller's result.
         ZVariant v = find(s, l, owner, &id);
         if (id)
-            return ZVariant(id);
+            v = ZVariant(id);
         return v;
     }
 
@@ -927,8 +921,6 @@ private:
     const char *m_file;
     RootSite *m_root;
     ScopeCache *m_cache;
-    bool m_haveScope = false;
-    ZObject *m_scope = nullptr;
     bool m_haveContext = false;
     bool m_simple = false;
     signed char m_direct = -1;  // createdDirectly: not asked yet
