@@ -242,152 +242,124 @@ constexpr unsigned kReadWrite = kRead | ZPropertyFlags::Writable | ZPropertyFlag
 constexpr unsigned kConstant = kRead | ZPropertyFlags::Constant;
 constexpr int kSliderDisabledColorRevision = 2 * 256 + 15;
 
+// The properties' read accessors, which a read calls directly (a binding's compiled
+// read, a property's read) with no dispatch through the meta-call; the meta-call
+// serves its reads from them as well, so both give the same value.
+using S = ZVireoVerdantStyle;
+
+template <ZColor (S::*Read)() const>
+ZVariant colorRead(const ZObject *o)
+{
+    return ZVariant((static_cast<const S *>(o)->*Read)());
+}
+
+template <int (S::*Read)() const>
+ZVariant intRead(const ZObject *o)
+{
+    return ZVariant((static_cast<const S *>(o)->*Read)());
+}
+
+ZVariant readTheme(const ZObject *o)
+{
+    return ZVariant(static_cast<int>(static_cast<const S *>(o)->theme()));
+}
+
+ZVariant readRoundedScale(const ZObject *o)
+{
+    return ZVariant(static_cast<int>(static_cast<const S *>(o)->roundedScale()));
+}
+
+ZVariant readContainerStyle(const ZObject *o)
+{
+    return ZVariant(static_cast<int>(static_cast<const S *>(o)->containerStyle()));
+}
+
+ZVariant readDialogRoundedScale(const ZObject *o)
+{
+    return ZVariant(static_cast<int>(static_cast<const S *>(o)->dialogRoundedScale()));
+}
+
 const ZMetaPropertyData kProperties[] = {
-    {"theme", "Theme", kReadWrite, ThemeChanged},
-    {"primary", "ZVariant", kReadWrite, PrimaryChanged},
-    {"accent", "ZVariant", kReadWrite, AccentChanged},
-    {"foreground", "ZVariant", kReadWrite, ForegroundChanged},
-    {"background", "ZVariant", kReadWrite, BackgroundChanged},
-    {"elevation", "int", kReadWrite, ElevationChanged},
-    {"roundedScale", "RoundedScale", kReadWrite, RoundedScaleChanged},
-    {"containerStyle", "ContainerStyle", kReadWrite, ContainerStyleChanged},
-    {"primaryColor", "ZColor", kRead, PrimaryChanged},
-    {"accentColor", "ZColor", kRead, AccentChanged},
-    {"backgroundColor", "ZColor", kRead, BackgroundChanged},
-    {"primaryTextColor", "ZColor", kRead, ThemeChanged},
-    {"primaryHighlightedTextColor", "ZColor", kRead, PrimaryHighlightedTextColorChanged},
-    {"secondaryTextColor", "ZColor", kRead, ThemeChanged},
-    {"hintTextColor", "ZColor", kRead, ThemeChanged},
-    {"textSelectionColor", "ZColor", kRead, ThemeOrAccentChanged},
-    {"dropShadowColor", "ZColor", kConstant, -1},
-    {"dividerColor", "ZColor", kRead, ThemeChanged},
-    {"iconColor", "ZColor", kRead, ThemeChanged},
-    {"iconDisabledColor", "ZColor", kRead, ThemeChanged},
-    {"frameColor", "ZColor", kRead, ThemeChanged},
-    {"rippleColor", "ZColor", kRead, ThemeChanged},
-    {"highlightedRippleColor", "ZColor", kRead, ThemeOrAccentChanged},
-    {"switchUncheckedTrackColor", "ZColor", kRead, ThemeChanged},
-    {"switchCheckedTrackColor", "ZColor", kRead, ThemeOrAccentChanged},
-    {"switchUncheckedHandleColor", "ZColor", kRead, ThemeChanged},
-    {"switchUncheckedHoveredHandleColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledUncheckedTrackColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledCheckedTrackColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledUncheckedTrackBorderColor", "ZColor", kRead, ThemeChanged},
-    {"switchCheckedHandleColor", "ZColor", kRead, ThemeOrAccentChanged},
-    {"switchDisabledUncheckedHandleColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledCheckedHandleColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledCheckedIconColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledUncheckedIconColor", "ZColor", kRead, ThemeChanged},
-    {"scrollBarColor", "ZColor", kRead, ThemeChanged},
-    {"scrollBarHoveredColor", "ZColor", kRead, ThemeChanged},
-    {"scrollBarPressedColor", "ZColor", kRead, ThemeChanged},
-    {"dialogColor", "ZColor", kRead, DialogColorChanged},
-    {"backgroundDimColor", "ZColor", kRead, ThemeChanged},
-    {"listHighlightColor", "ZColor", kRead, ThemeChanged},
-    {"tooltipColor", "ZColor", kRead, TooltipColorChanged},
-    {"toolBarColor", "ZColor", kRead, ToolBarColorChanged},
-    {"toolTextColor", "ZColor", kRead, ToolTextColorChanged},
-    {"spinBoxDisabledIconColor", "ZColor", kRead, ThemeChanged},
-    {"sliderDisabledColor", "ZColor", kRead, ThemeChanged, kSliderDisabledColorRevision},
-    {"textFieldFilledContainerColor", "ZColor", kRead, ThemeChanged},
-    {"touchTarget", "int", kConstant, -1},
-    {"buttonVerticalPadding", "int", kConstant, -1},
-    {"buttonHeight", "int", kConstant, -1},
-    {"delegateHeight", "int", kConstant, -1},
-    {"dialogButtonBoxHeight", "int", kConstant, -1},
-    {"dialogTitleFontPixelSize", "int", kConstant, -1},
-    {"dialogRoundedScale", "RoundedScale", kConstant, -1},
-    {"frameVerticalPadding", "int", kConstant, -1},
-    {"menuItemHeight", "int", kConstant, -1},
-    {"menuItemVerticalPadding", "int", kConstant, -1},
-    {"switchIndicatorWidth", "int", kConstant, -1},
-    {"switchIndicatorHeight", "int", kConstant, -1},
-    {"switchNormalHandleHeight", "int", kConstant, -1},
-    {"switchCheckedHandleHeight", "int", kConstant, -1},
-    {"switchLargestHandleHeight", "int", kConstant, -1},
-    {"switchDelegateVerticalPadding", "int", kConstant, -1},
-    {"textFieldHeight", "int", kConstant, -1},
-    {"textFieldHorizontalPadding", "int", kConstant, -1},
-    {"textFieldVerticalPadding", "int", kConstant, -1},
-    {"tooltipHeight", "int", kConstant, -1},
+    {"theme", "Theme", kReadWrite, ThemeChanged, 0, readTheme},
+    {"primary", "ZVariant", kReadWrite, PrimaryChanged, 0, colorRead<&S::primaryColor>},
+    {"accent", "ZVariant", kReadWrite, AccentChanged, 0, colorRead<&S::accentColor>},
+    {"foreground", "ZVariant", kReadWrite, ForegroundChanged, 0, colorRead<&S::foregroundColor>},
+    {"background", "ZVariant", kReadWrite, BackgroundChanged, 0, colorRead<&S::backgroundColor>},
+    {"elevation", "int", kReadWrite, ElevationChanged, 0, intRead<&S::elevation>},
+    {"roundedScale", "RoundedScale", kReadWrite, RoundedScaleChanged, 0, readRoundedScale},
+    {"containerStyle", "ContainerStyle", kReadWrite, ContainerStyleChanged, 0, readContainerStyle},
+    {"primaryColor", "ZColor", kRead, PrimaryChanged, 0, colorRead<&S::primaryColor>},
+    {"accentColor", "ZColor", kRead, AccentChanged, 0, colorRead<&S::accentColor>},
+    {"backgroundColor", "ZColor", kRead, BackgroundChanged, 0, colorRead<&S::backgroundColor>},
+    {"primaryTextColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::primaryTextColor>},
+    {"primaryHighlightedTextColor", "ZColor", kRead, PrimaryHighlightedTextColorChanged, 0,
+      colorRead<&S::primaryHighlightedTextColor>},
+    {"secondaryTextColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::secondaryTextColor>},
+    {"hintTextColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::hintTextColor>},
+    {"textSelectionColor", "ZColor", kRead, ThemeOrAccentChanged, 0, colorRead<&S::textSelectionColor>},
+    {"dropShadowColor", "ZColor", kConstant, -1, 0, colorRead<&S::dropShadowColor>},
+    {"dividerColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::dividerColor>},
+    {"iconColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::iconColor>},
+    {"iconDisabledColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::iconDisabledColor>},
+    {"frameColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::frameColor>},
+    {"rippleColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::rippleColor>},
+    {"highlightedRippleColor", "ZColor", kRead, ThemeOrAccentChanged, 0, colorRead<&S::highlightedRippleColor>},
+    {"switchUncheckedTrackColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::switchUncheckedTrackColor>},
+    {"switchCheckedTrackColor", "ZColor", kRead, ThemeOrAccentChanged, 0, colorRead<&S::switchCheckedTrackColor>},
+    {"switchUncheckedHandleColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::switchUncheckedHandleColor>},
+    {"switchUncheckedHoveredHandleColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchUncheckedHoveredHandleColor>},
+    {"switchDisabledUncheckedTrackColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledUncheckedTrackColor>},
+    {"switchDisabledCheckedTrackColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledCheckedTrackColor>},
+    {"switchDisabledUncheckedTrackBorderColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledUncheckedTrackBorderColor>},
+    {"switchCheckedHandleColor", "ZColor", kRead, ThemeOrAccentChanged, 0, colorRead<&S::switchCheckedHandleColor>},
+    {"switchDisabledUncheckedHandleColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledUncheckedHandleColor>},
+    {"switchDisabledCheckedHandleColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledCheckedHandleColor>},
+    {"switchDisabledCheckedIconColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledCheckedIconColor>},
+    {"switchDisabledUncheckedIconColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledUncheckedIconColor>},
+    {"scrollBarColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::scrollBarColor>},
+    {"scrollBarHoveredColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::scrollBarHoveredColor>},
+    {"scrollBarPressedColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::scrollBarPressedColor>},
+    {"dialogColor", "ZColor", kRead, DialogColorChanged, 0, colorRead<&S::dialogColor>},
+    {"backgroundDimColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::backgroundDimColor>},
+    {"listHighlightColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::listHighlightColor>},
+    {"tooltipColor", "ZColor", kRead, TooltipColorChanged, 0, colorRead<&S::tooltipColor>},
+    {"toolBarColor", "ZColor", kRead, ToolBarColorChanged, 0, colorRead<&S::toolBarColor>},
+    {"toolTextColor", "ZColor", kRead, ToolTextColorChanged, 0, colorRead<&S::toolTextColor>},
+    {"spinBoxDisabledIconColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::spinBoxDisabledIconColor>},
+    {"sliderDisabledColor", "ZColor", kRead, ThemeChanged, kSliderDisabledColorRevision,
+      colorRead<&S::sliderDisabledColor>},
+    {"textFieldFilledContainerColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::textFieldFilledContainerColor>},
+    {"touchTarget", "int", kConstant, -1, 0, intRead<&S::touchTarget>},
+    {"buttonVerticalPadding", "int", kConstant, -1, 0, intRead<&S::buttonVerticalPadding>},
+    {"buttonHeight", "int", kConstant, -1, 0, intRead<&S::buttonHeight>},
+    {"delegateHeight", "int", kConstant, -1, 0, intRead<&S::delegateHeight>},
+    {"dialogButtonBoxHeight", "int", kConstant, -1, 0, intRead<&S::dialogButtonBoxHeight>},
+    {"dialogTitleFontPixelSize", "int", kConstant, -1, 0, intRead<&S::dialogTitleFontPixelSize>},
+    {"dialogRoundedScale", "RoundedScale", kConstant, -1, 0, readDialogRoundedScale},
+    {"frameVerticalPadding", "int", kConstant, -1, 0, intRead<&S::frameVerticalPadding>},
+    {"menuItemHeight", "int", kConstant, -1, 0, intRead<&S::menuItemHeight>},
+    {"menuItemVerticalPadding", "int", kConstant, -1, 0, intRead<&S::menuItemVerticalPadding>},
+    {"switchIndicatorWidth", "int", kConstant, -1, 0, intRead<&S::switchIndicatorWidth>},
+    {"switchIndicatorHeight", "int", kConstant, -1, 0, intRead<&S::switchIndicatorHeight>},
+    {"switchNormalHandleHeight", "int", kConstant, -1, 0, intRead<&S::switchNormalHandleHeight>},
+    {"switchCheckedHandleHeight", "int", kConstant, -1, 0, intRead<&S::switchCheckedHandleHeight>},
+    {"switchLargestHandleHeight", "int", kConstant, -1, 0, intRead<&S::switchLargestHandleHeight>},
+    {"switchDelegateVerticalPadding", "int", kConstant, -1, 0, intRead<&S::switchDelegateVerticalPadding>},
+    {"textFieldHeight", "int", kConstant, -1, 0, intRead<&S::textFieldHeight>},
+    {"textFieldHorizontalPadding", "int", kConstant, -1, 0, intRead<&S::textFieldHorizontalPadding>},
+    {"textFieldVerticalPadding", "int", kConstant, -1, 0, intRead<&S::textFieldVerticalPadding>},
+    {"tooltipHeight", "int", kConstant, -1, 0, intRead<&S::tooltipHeight>},
 };
 constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 static_assert(kPropertyCount == 67);
-
-// Property indices where the tables below begin.
-constexpr int kFirstColorProperty = 8;    // primaryColor
-constexpr int kFirstMetricProperty = 47;  // touchTarget
-constexpr int kDialogRoundedScaleProperty = 53;
-
-using ColorReader = ZColor (ZVireoVerdantStyle::*)() const;
-const ColorReader kColorReaders[] = {
-    &ZVireoVerdantStyle::primaryColor,
-    &ZVireoVerdantStyle::accentColor,
-    &ZVireoVerdantStyle::backgroundColor,
-    &ZVireoVerdantStyle::primaryTextColor,
-    &ZVireoVerdantStyle::primaryHighlightedTextColor,
-    &ZVireoVerdantStyle::secondaryTextColor,
-    &ZVireoVerdantStyle::hintTextColor,
-    &ZVireoVerdantStyle::textSelectionColor,
-    &ZVireoVerdantStyle::dropShadowColor,
-    &ZVireoVerdantStyle::dividerColor,
-    &ZVireoVerdantStyle::iconColor,
-    &ZVireoVerdantStyle::iconDisabledColor,
-    &ZVireoVerdantStyle::frameColor,
-    &ZVireoVerdantStyle::rippleColor,
-    &ZVireoVerdantStyle::highlightedRippleColor,
-    &ZVireoVerdantStyle::switchUncheckedTrackColor,
-    &ZVireoVerdantStyle::switchCheckedTrackColor,
-    &ZVireoVerdantStyle::switchUncheckedHandleColor,
-    &ZVireoVerdantStyle::switchUncheckedHoveredHandleColor,
-    &ZVireoVerdantStyle::switchDisabledUncheckedTrackColor,
-    &ZVireoVerdantStyle::switchDisabledCheckedTrackColor,
-    &ZVireoVerdantStyle::switchDisabledUncheckedTrackBorderColor,
-    &ZVireoVerdantStyle::switchCheckedHandleColor,
-    &ZVireoVerdantStyle::switchDisabledUncheckedHandleColor,
-    &ZVireoVerdantStyle::switchDisabledCheckedHandleColor,
-    &ZVireoVerdantStyle::switchDisabledCheckedIconColor,
-    &ZVireoVerdantStyle::switchDisabledUncheckedIconColor,
-    &ZVireoVerdantStyle::scrollBarColor,
-    &ZVireoVerdantStyle::scrollBarHoveredColor,
-    &ZVireoVerdantStyle::scrollBarPressedColor,
-    &ZVireoVerdantStyle::dialogColor,
-    &ZVireoVerdantStyle::backgroundDimColor,
-    &ZVireoVerdantStyle::listHighlightColor,
-    &ZVireoVerdantStyle::tooltipColor,
-    &ZVireoVerdantStyle::toolBarColor,
-    &ZVireoVerdantStyle::toolTextColor,
-    &ZVireoVerdantStyle::spinBoxDisabledIconColor,
-    &ZVireoVerdantStyle::sliderDisabledColor,
-    &ZVireoVerdantStyle::textFieldFilledContainerColor,
-};
-static_assert(sizeof kColorReaders / sizeof kColorReaders[0] == kFirstMetricProperty - kFirstColorProperty);
-
-using MetricReader = int (ZVireoVerdantStyle::*)() const;
-// dialogRoundedScale (a RoundedScale) is read apart; its slot here stays empty.
-const MetricReader kMetricReaders[] = {
-    &ZVireoVerdantStyle::touchTarget,
-    &ZVireoVerdantStyle::buttonVerticalPadding,
-    &ZVireoVerdantStyle::buttonHeight,
-    &ZVireoVerdantStyle::delegateHeight,
-    &ZVireoVerdantStyle::dialogButtonBoxHeight,
-    &ZVireoVerdantStyle::dialogTitleFontPixelSize,
-    nullptr,
-    &ZVireoVerdantStyle::frameVerticalPadding,
-    &ZVireoVerdantStyle::menuItemHeight,
-    &ZVireoVerdantStyle::menuItemVerticalPadding,
-    &ZVireoVerdantStyle::switchIndicatorWidth,
-    &ZVireoVerdantStyle::switchIndicatorHeight,
-    &ZVireoVerdantStyle::switchNormalHandleHeight,
-    &ZVireoVerdantStyle::switchCheckedHandleHeight,
-    &ZVireoVerdantStyle::switchLargestHandleHeight,
-    &ZVireoVerdantStyle::switchDelegateVerticalPadding,
-    &ZVireoVerdantStyle::textFieldHeight,
-    &ZVireoVerdantStyle::textFieldHorizontalPadding,
-    &ZVireoVerdantStyle::textFieldVerticalPadding,
-    &ZVireoVerdantStyle::tooltipHeight,
-};
-static_assert(sizeof kMetricReaders / sizeof kMetricReaders[0] == kPropertyCount - kFirstMetricProperty);
 
 const ZVireoVerdantStyle::SignalFunction kSignalFunctions[SignalCount] = {
     &ZVireoVerdantStyle::themeChanged,
@@ -1322,32 +1294,9 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         }
 
     case ZMetaCall::ReadProperty:
-        if (index >= kFirstColorProperty && index < kFirstMetricProperty) {
-            const ColorReader read = kColorReaders[index - kFirstColorProperty];
-            result((s->*read)());
-            return;
-        }
-        if (index == kDialogRoundedScaleProperty) {
-            result(static_cast<int>(s->dialogRoundedScale()));
-            return;
-        }
-        if (index >= kFirstMetricProperty && index < kPropertyCount) {
-            const MetricReader read = kMetricReaders[index - kFirstMetricProperty];
-            result((s->*read)());
-            return;
-        }
-        switch (index) {
-        case 0: result(s->m_theme); return;
-        // The colours themselves, as primary() and the others give them in a value.
-        case 1: result(s->primaryColor()); return;
-        case 2: result(s->accentColor()); return;
-        case 3: result(s->foregroundColor()); return;
-        case 4: result(s->backgroundColor()); return;
-        case 5: result(s->m_elevation); return;
-        case 6: result(s->m_roundedScale); return;
-        case 7: result(s->m_containerStyle); return;
-        default: return;
-        }
+        if (index >= 0 && index < kPropertyCount && argv && argv[0])
+            argv[0]->assignMade([&] { return kProperties[index].read(s); });
+        return;
 
     case ZMetaCall::WriteProperty: {
         if (!argv || !argv[0])
