@@ -378,15 +378,17 @@ const ZVireoVerdantStyle::SignalFunction kSignalFunctions[SignalCount] = {
     &ZVireoVerdantStyle::containerStyleChanged,
 };
 
-// Signal groups, emitted together for one change, in this order.
-constexpr int kThemeGroup[] = {ThemeChanged,       ThemeOrAccentChanged, PrimaryHighlightedTextColorChanged,
-                               DialogColorChanged, TooltipColorChanged,  ToolBarColorChanged,
-                               ToolTextColorChanged};
-constexpr int kPrimaryGroup[] = {PrimaryChanged, ToolBarColorChanged, ToolTextColorChanged};
-constexpr int kAccentGroup[] = {AccentChanged, ThemeOrAccentChanged};
-constexpr int kForegroundGroup[] = {ForegroundChanged, PrimaryHighlightedTextColorChanged};
-constexpr int kBackgroundGroup[] = {BackgroundChanged, DialogColorChanged, TooltipColorChanged,
-                                    ToolBarColorChanged};
+// Signal groups, emitted together for one change, in this order. A group is a
+// type: its emission is unrolled, each step a test of the signal's list and the
+// object's liveness, with no table to walk.
+template <int... Signals>
+struct SignalGroup {};
+using ThemeGroup = SignalGroup<ThemeChanged, ThemeOrAccentChanged, PrimaryHighlightedTextColorChanged,
+                               DialogColorChanged, TooltipColorChanged, ToolBarColorChanged, ToolTextColorChanged>;
+using PrimaryGroup = SignalGroup<PrimaryChanged, ToolBarColorChanged, ToolTextColorChanged>;
+using AccentGroup = SignalGroup<AccentChanged, ThemeOrAccentChanged>;
+using ForegroundGroup = SignalGroup<ForegroundChanged, PrimaryHighlightedTextColorChanged>;
+using BackgroundGroup = SignalGroup<BackgroundChanged, DialogColorChanged, TooltipColorChanged, ToolBarColorChanged>;
 
 // Changes of the attached tree of style objects so far: destructions and
 // re-links. A pass-down compares it before and after each step; while it is
@@ -643,26 +645,21 @@ void ZVireoVerdantStyle::propagateTheme(const WalkFrame &self)
 namespace {
 // Emits a group of the class's signals in order; false when a handler destroyed
 // the object on the way (the rest of the group is dropped).
-template <std::size_t N>
-bool emitGroup(ZVireoVerdantStyle *style, const bool &alive, const int (&group)[N])
+template <int... Signals>
+bool emitGroup(ZVireoVerdantStyle *style, const bool &alive, SignalGroup<Signals...>)
 {
-    for (int signal : group) {
-        ZMetaObject::activate(style, &ZVireoVerdantStyle::staticMetaObject, signal);
-        if (!alive)
-            return false;
-    }
-    return true;
+    return ((ZMetaObject::activate(style, &ZVireoVerdantStyle::staticMetaObject, Signals), alive) && ...);
 }
 }  // namespace
 
 bool ZVireoVerdantStyle::themeChange(const WalkFrame &self)
 {
-    return emitGroup(this, self.alive, kThemeGroup);
+    return emitGroup(this, self.alive, ThemeGroup{});
 }
 
 bool ZVireoVerdantStyle::backgroundChange(const WalkFrame &self)
 {
-    return emitGroup(this, self.alive, kBackgroundGroup);
+    return emitGroup(this, self.alive, BackgroundGroup{});
 }
 
 // After a theme change: the theme group; the accent group when the accent is a
@@ -673,24 +670,24 @@ void ZVireoVerdantStyle::themeChangeSequence(const WalkFrame &self)
 {
     if (!themeChange(self))
         return;
-    if (!m_slots[AccentSlot].custom && !emitGroup(this, self.alive, kAccentGroup))
+    if (!m_slots[AccentSlot].custom && !emitGroup(this, self.alive, AccentGroup{}))
         return;
     const ColorSlot &bg = m_slots[BackgroundSlot];
     if ((!bg.present || !bg.custom) && !backgroundChange(self))
         return;
     if (!m_slots[ForegroundSlot].present)
-        emitGroup(this, self.alive, kForegroundGroup);
+        emitGroup(this, self.alive, ForegroundGroup{});
 }
 
 template <ZVireoVerdantStyle::SlotKind K>
 void ZVireoVerdantStyle::emitSlotGroup(const WalkFrame &self)
 {
     if constexpr (K == PrimarySlot)
-        emitGroup(this, self.alive, kPrimaryGroup);
+        emitGroup(this, self.alive, PrimaryGroup{});
     else if constexpr (K == AccentSlot)
-        emitGroup(this, self.alive, kAccentGroup);
+        emitGroup(this, self.alive, AccentGroup{});
     else if constexpr (K == ForegroundSlot)
-        emitGroup(this, self.alive, kForegroundGroup);
+        emitGroup(this, self.alive, ForegroundGroup{});
     else
         backgroundChange(self);
 }
