@@ -1252,6 +1252,13 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         static const ZVariant none;
         return argv && argv[i] ? *argv[i] : none;
     };
+    // An integer argument: callers mostly pass an int (the call converts arguments to
+    // the parameter types), taken as it is; anything else is converted.
+    auto intArg = [&arg](int i) {
+        const ZVariant &v = arg(i);
+        const int *n = v.get<int>();
+        return n ? *n : v.toInt();
+    };
     // A result goes to an undefined value mostly (what callers give): it is made
     // there, with no temporary to move and destroy.
     auto result = [argv](auto &&v) {
@@ -1268,17 +1275,17 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         }
         switch (index) {
         case 14:
-            result(s->buttonColor(static_cast<Theme>(arg(1).toInt()), arg(2), arg(3), arg(4).toBool(),
+            result(s->buttonColor(static_cast<Theme>(intArg(1)), arg(2), arg(3), arg(4).toBool(),
                                   arg(5).toBool(), arg(6).toBool(), arg(7).toBool()));
             return;
         case 15:
-            result(s->color(static_cast<Color>(arg(1).toInt()), static_cast<Shade>(arg(2).toInt())));
+            result(s->color(static_cast<Color>(intArg(1)), static_cast<Shade>(intArg(2))));
             return;
         case 16:
-            result(s->color(static_cast<Color>(arg(1).toInt())));
+            result(s->color(static_cast<Color>(intArg(1))));
             return;
         case 17:
-            result(s->shade(arg(1).toColor(), static_cast<Shade>(arg(2).toInt())));
+            result(s->shade(arg(1).toColor(), static_cast<Shade>(intArg(2))));
             return;
         case 18:
             result(s->buttonLeftPadding(arg(1).toBool(), arg(2).toBool()));
