@@ -76,13 +76,29 @@ constexpr ZRgb kPalette[kColorCount * kShadeCount] = {
     0xFF455A64, 0xFF37474F, 0xFF263238, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
 };
 
+// The palette's colours, made once when the module is loaded: a read copies one
+// instead of converting its value again.
+struct PaletteColors {
+    ZColor colors[kColorCount * kShadeCount];
+};
+const PaletteColors kPaletteColors = [] {
+    PaletteColors p;
+    for (int i = 0; i < kColorCount * kShadeCount; ++i)
+        p.colors[i] = ZColor::fromRgba(kPalette[i] | 0xFF000000u);
+    return p;
+}();
+
 // Palette lookup; an index or shade out of range gives the invalid colour.
 ZColor paletteColor(long long index, int shade)
 {
     if (index < 0 || index >= kColorCount || shade < 0 || shade >= kShadeCount)
         return ZColor();
-    return ZColor::fromRgba(kPalette[index * kShadeCount + shade] | 0xFF000000u);
+    return kPaletteColors.colors[index * kShadeCount + shade];
 }
+
+// A fixed colour of the style, made once when the module is loaded.
+template <ZRgb Argb>
+const ZColor kFixed = ZColor::fromRgba(Argb);
 
 ZColor rgb(ZRgb argb)
 {
@@ -863,7 +879,7 @@ ZColor ZVireoVerdantStyle::backgroundColor(Shade shade) const
 {
     const ColorSlot &s = m_slots[BackgroundSlot];
     if (!s.present)
-        return rgb(m_theme == Light ? 0xFFFFFBFE : 0xFF1C1B1F);
+        return m_theme == Light ? kFixed<0xFFFFFBFE> : kFixed<0xFF1C1B1F>;
     return slotColor(s, shade);
 }
 
@@ -871,12 +887,12 @@ ZColor ZVireoVerdantStyle::foregroundColor() const
 {
     const ColorSlot &s = m_slots[ForegroundSlot];
     if (!s.present)
-        return rgb(m_theme == Light ? 0xDD000000 : 0xFFFFFFFF);
+        return m_theme == Light ? kFixed<0xDD000000> : kFixed<0xFFFFFFFF>;
     return s.custom ? rgb(s.value) : paletteColor(s.value, Shade500);
 }
 
 #define VERDANT_THEMED(name, light, dark) \
-    ZColor ZVireoVerdantStyle::name() const { return rgb(m_theme == Light ? (light) : (dark)); }
+    ZColor ZVireoVerdantStyle::name() const { return m_theme == Light ? kFixed<(light)> : kFixed<(dark)>; }
 
 VERDANT_THEMED(primaryTextColor, 0xDD000000, 0xFFFFFFFF)
 VERDANT_THEMED(secondaryTextColor, 0x89000000, 0xB2FFFFFF)
@@ -908,7 +924,7 @@ VERDANT_THEMED(textFieldFilledContainerColor, 0xFFE7E0EC, 0xFF49454F)
 
 ZColor ZVireoVerdantStyle::primaryHighlightedTextColor() const
 {
-    return m_explicit[ForegroundSlot] ? primaryTextColor() : rgb(0xFFFFFFFF);
+    return m_explicit[ForegroundSlot] ? primaryTextColor() : kFixed<0xFFFFFFFF>;
 }
 
 ZColor ZVireoVerdantStyle::textSelectionColor() const
@@ -932,19 +948,19 @@ ZColor ZVireoVerdantStyle::switchCheckedTrackColor() const
 
 ZColor ZVireoVerdantStyle::switchUncheckedHoveredHandleColor() const
 {
-    return m_theme == Light ? rgb(0xFF757575).darker(140) : rgb(0xFFBDBDBD).lighter(120);
+    return m_theme == Light ? kFixed<0xFF757575>.darker(140) : kFixed<0xFFBDBDBD>.lighter(120);
 }
 
 ZColor ZVireoVerdantStyle::switchCheckedHandleColor() const
 {
-    return m_theme == Light ? rgb(0xFFFFFFFF) : accentColor(Shade800);
+    return m_theme == Light ? kFixed<0xFFFFFFFF> : accentColor(Shade800);
 }
 
 ZColor ZVireoVerdantStyle::switchDisabledUncheckedHandleColor() const
 {
     if (m_theme == Light)
-        return rgb(0x611C1B1F);
-    ZColor c = rgb(0xFF424242);
+        return kFixed<0x611C1B1F>;
+    ZColor c = kFixed<0xFF424242>;
     c.setAlphaF(0.38f);
     return c;
 }
@@ -953,12 +969,12 @@ ZColor ZVireoVerdantStyle::dialogColor() const
 {
     if (m_slots[BackgroundSlot].present)
         return backgroundColor();
-    return rgb(m_theme == Light ? 0xFFFFFFFF : 0xFF424242);
+    return m_theme == Light ? kFixed<0xFFFFFFFF> : kFixed<0xFF424242>;
 }
 
 ZColor ZVireoVerdantStyle::tooltipColor() const
 {
-    return m_explicit[BackgroundSlot] ? backgroundColor() : rgb(0xFF616161);
+    return m_explicit[BackgroundSlot] ? backgroundColor() : kFixed<0xFF616161>;
 }
 
 ZColor ZVireoVerdantStyle::toolBarColor() const
@@ -982,9 +998,9 @@ ZColor ZVireoVerdantStyle::toolTextColor() const
     case DeepOrange:
     case Brown:
     case BlueGrey:
-        return rgb(0xFFFFFFFF);
+        return kFixed<0xFFFFFFFF>;
     default:
-        return rgb(0xDD000000);
+        return kFixed<0xDD000000>;
     }
 }
 
@@ -1014,7 +1030,7 @@ ZColor ZVireoVerdantStyle::buttonColor(Theme, const ZVariant &, const ZVariant &
 {
     const bool light = m_theme == Light;
     if (!enabled && !flat)
-        return rgb(light ? 0x1E000000 : 0x1EFFFFFF);
+        return light ? kFixed<0x1E000000> : kFixed<0x1EFFFFFF>;
     if (m_explicit[BackgroundSlot])
         return backgroundColor();
     if (highlighted) {
@@ -1031,8 +1047,8 @@ ZColor ZVireoVerdantStyle::buttonColor(Theme, const ZVariant &, const ZVariant &
         return c;
     }
     if (flat)
-        return rgb(0x00000000);
-    return rgb(light ? 0xFFD6D7D7 : 0x3FCCCCCC);
+        return kFixed<0x00000000>;
+    return light ? kFixed<0xFFD6D7D7> : kFixed<0x3FCCCCCC>;
 }
 
 int ZVireoVerdantStyle::buttonLeftPadding(bool flat, bool hasIcon) const
