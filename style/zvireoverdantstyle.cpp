@@ -1227,6 +1227,9 @@ int ZVireoVerdantStyle::signalIndex(SignalFunction signal)
 }
 
 namespace {
+// What a missing argument reads as. (At namespace scope: a read of it tests no guard.)
+const ZVariant kNoArgument;
+
 // An integer property write takes a number (a fraction is truncated); any other
 // value is rejected with a warning in the form of the other property warnings.
 bool intArgument(const ZObject *attachee, const ZVariant &value, const char *name, int *out)
@@ -1264,10 +1267,7 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         return;
     // Arguments are read where they stand: an invokable runs in every re-run of the
     // bindings that call it.
-    auto arg = [argv](int i) -> const ZVariant & {
-        static const ZVariant none;
-        return argv && argv[i] ? *argv[i] : none;
-    };
+    auto arg = [argv](int i) -> const ZVariant & { return argv && argv[i] ? *argv[i] : kNoArgument; };
     // An integer argument: callers mostly pass an int (the call converts arguments to
     // the parameter types), taken as it is; anything else is converted.
     auto intArg = [&arg](int i) {
