@@ -76,13 +76,29 @@ constexpr ZRgb kPalette[kColorCount * kShadeCount] = {
     0xFF455A64, 0xFF37474F, 0xFF263238, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
 };
 
+// The palette's colours, made once when the module is loaded: a read copies one
+// instead of converting its value again.
+struct PaletteColors {
+    ZColor colors[kColorCount * kShadeCount];
+};
+const PaletteColors kPaletteColors = [] {
+    PaletteColors p;
+    for (int i = 0; i < kColorCount * kShadeCount; ++i)
+        p.colors[i] = ZColor::fromRgba(kPalette[i] | 0xFF000000u);
+    return p;
+}();
+
 // Palette lookup; an index or shade out of range gives the invalid colour.
 ZColor paletteColor(long long index, int shade)
 {
     if (index < 0 || index >= kColorCount || shade < 0 || shade >= kShadeCount)
         return ZColor();
-    return ZColor::fromRgba(kPalette[index * kShadeCount + shade] | 0xFF000000u);
+    return kPaletteColors.colors[index * kShadeCount + shade];
 }
+
+// A fixed colour of the style, made once when the module is loaded.
+template <ZRgb Argb>
+const ZColor kFixed = ZColor::fromRgba(Argb);
 
 ZColor rgb(ZRgb argb)
 {
@@ -242,152 +258,124 @@ constexpr unsigned kReadWrite = kRead | ZPropertyFlags::Writable | ZPropertyFlag
 constexpr unsigned kConstant = kRead | ZPropertyFlags::Constant;
 constexpr int kSliderDisabledColorRevision = 2 * 256 + 15;
 
+// The properties' read accessors, which a read calls directly (a binding's compiled
+// read, a property's read) with no dispatch through the meta-call; the meta-call
+// serves its reads from them as well, so both give the same value.
+using S = ZVireoVerdantStyle;
+
+template <ZColor (S::*Read)() const>
+ZVariant colorRead(const ZObject *o)
+{
+    return ZVariant((static_cast<const S *>(o)->*Read)());
+}
+
+template <int (S::*Read)() const>
+ZVariant intRead(const ZObject *o)
+{
+    return ZVariant((static_cast<const S *>(o)->*Read)());
+}
+
+ZVariant readTheme(const ZObject *o)
+{
+    return ZVariant(static_cast<int>(static_cast<const S *>(o)->theme()));
+}
+
+ZVariant readRoundedScale(const ZObject *o)
+{
+    return ZVariant(static_cast<int>(static_cast<const S *>(o)->roundedScale()));
+}
+
+ZVariant readContainerStyle(const ZObject *o)
+{
+    return ZVariant(static_cast<int>(static_cast<const S *>(o)->containerStyle()));
+}
+
+ZVariant readDialogRoundedScale(const ZObject *o)
+{
+    return ZVariant(static_cast<int>(static_cast<const S *>(o)->dialogRoundedScale()));
+}
+
 const ZMetaPropertyData kProperties[] = {
-    {"theme", "Theme", kReadWrite, ThemeChanged},
-    {"primary", "ZVariant", kReadWrite, PrimaryChanged},
-    {"accent", "ZVariant", kReadWrite, AccentChanged},
-    {"foreground", "ZVariant", kReadWrite, ForegroundChanged},
-    {"background", "ZVariant", kReadWrite, BackgroundChanged},
-    {"elevation", "int", kReadWrite, ElevationChanged},
-    {"roundedScale", "RoundedScale", kReadWrite, RoundedScaleChanged},
-    {"containerStyle", "ContainerStyle", kReadWrite, ContainerStyleChanged},
-    {"primaryColor", "ZColor", kRead, PrimaryChanged},
-    {"accentColor", "ZColor", kRead, AccentChanged},
-    {"backgroundColor", "ZColor", kRead, BackgroundChanged},
-    {"primaryTextColor", "ZColor", kRead, ThemeChanged},
-    {"primaryHighlightedTextColor", "ZColor", kRead, PrimaryHighlightedTextColorChanged},
-    {"secondaryTextColor", "ZColor", kRead, ThemeChanged},
-    {"hintTextColor", "ZColor", kRead, ThemeChanged},
-    {"textSelectionColor", "ZColor", kRead, ThemeOrAccentChanged},
-    {"dropShadowColor", "ZColor", kConstant, -1},
-    {"dividerColor", "ZColor", kRead, ThemeChanged},
-    {"iconColor", "ZColor", kRead, ThemeChanged},
-    {"iconDisabledColor", "ZColor", kRead, ThemeChanged},
-    {"frameColor", "ZColor", kRead, ThemeChanged},
-    {"rippleColor", "ZColor", kRead, ThemeChanged},
-    {"highlightedRippleColor", "ZColor", kRead, ThemeOrAccentChanged},
-    {"switchUncheckedTrackColor", "ZColor", kRead, ThemeChanged},
-    {"switchCheckedTrackColor", "ZColor", kRead, ThemeOrAccentChanged},
-    {"switchUncheckedHandleColor", "ZColor", kRead, ThemeChanged},
-    {"switchUncheckedHoveredHandleColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledUncheckedTrackColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledCheckedTrackColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledUncheckedTrackBorderColor", "ZColor", kRead, ThemeChanged},
-    {"switchCheckedHandleColor", "ZColor", kRead, ThemeOrAccentChanged},
-    {"switchDisabledUncheckedHandleColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledCheckedHandleColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledCheckedIconColor", "ZColor", kRead, ThemeChanged},
-    {"switchDisabledUncheckedIconColor", "ZColor", kRead, ThemeChanged},
-    {"scrollBarColor", "ZColor", kRead, ThemeChanged},
-    {"scrollBarHoveredColor", "ZColor", kRead, ThemeChanged},
-    {"scrollBarPressedColor", "ZColor", kRead, ThemeChanged},
-    {"dialogColor", "ZColor", kRead, DialogColorChanged},
-    {"backgroundDimColor", "ZColor", kRead, ThemeChanged},
-    {"listHighlightColor", "ZColor", kRead, ThemeChanged},
-    {"tooltipColor", "ZColor", kRead, TooltipColorChanged},
-    {"toolBarColor", "ZColor", kRead, ToolBarColorChanged},
-    {"toolTextColor", "ZColor", kRead, ToolTextColorChanged},
-    {"spinBoxDisabledIconColor", "ZColor", kRead, ThemeChanged},
-    {"sliderDisabledColor", "ZColor", kRead, ThemeChanged, kSliderDisabledColorRevision},
-    {"textFieldFilledContainerColor", "ZColor", kRead, ThemeChanged},
-    {"touchTarget", "int", kConstant, -1},
-    {"buttonVerticalPadding", "int", kConstant, -1},
-    {"buttonHeight", "int", kConstant, -1},
-    {"delegateHeight", "int", kConstant, -1},
-    {"dialogButtonBoxHeight", "int", kConstant, -1},
-    {"dialogTitleFontPixelSize", "int", kConstant, -1},
-    {"dialogRoundedScale", "RoundedScale", kConstant, -1},
-    {"frameVerticalPadding", "int", kConstant, -1},
-    {"menuItemHeight", "int", kConstant, -1},
-    {"menuItemVerticalPadding", "int", kConstant, -1},
-    {"switchIndicatorWidth", "int", kConstant, -1},
-    {"switchIndicatorHeight", "int", kConstant, -1},
-    {"switchNormalHandleHeight", "int", kConstant, -1},
-    {"switchCheckedHandleHeight", "int", kConstant, -1},
-    {"switchLargestHandleHeight", "int", kConstant, -1},
-    {"switchDelegateVerticalPadding", "int", kConstant, -1},
-    {"textFieldHeight", "int", kConstant, -1},
-    {"textFieldHorizontalPadding", "int", kConstant, -1},
-    {"textFieldVerticalPadding", "int", kConstant, -1},
-    {"tooltipHeight", "int", kConstant, -1},
+    {"theme", "Theme", kReadWrite, ThemeChanged, 0, readTheme},
+    {"primary", "ZVariant", kReadWrite, PrimaryChanged, 0, colorRead<&S::primaryColor>},
+    {"accent", "ZVariant", kReadWrite, AccentChanged, 0, colorRead<&S::accentColor>},
+    {"foreground", "ZVariant", kReadWrite, ForegroundChanged, 0, colorRead<&S::foregroundColor>},
+    {"background", "ZVariant", kReadWrite, BackgroundChanged, 0, colorRead<&S::backgroundColor>},
+    {"elevation", "int", kReadWrite, ElevationChanged, 0, intRead<&S::elevation>},
+    {"roundedScale", "RoundedScale", kReadWrite, RoundedScaleChanged, 0, readRoundedScale},
+    {"containerStyle", "ContainerStyle", kReadWrite, ContainerStyleChanged, 0, readContainerStyle},
+    {"primaryColor", "ZColor", kRead, PrimaryChanged, 0, colorRead<&S::primaryColor>},
+    {"accentColor", "ZColor", kRead, AccentChanged, 0, colorRead<&S::accentColor>},
+    {"backgroundColor", "ZColor", kRead, BackgroundChanged, 0, colorRead<&S::backgroundColor>},
+    {"primaryTextColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::primaryTextColor>},
+    {"primaryHighlightedTextColor", "ZColor", kRead, PrimaryHighlightedTextColorChanged, 0,
+      colorRead<&S::primaryHighlightedTextColor>},
+    {"secondaryTextColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::secondaryTextColor>},
+    {"hintTextColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::hintTextColor>},
+    {"textSelectionColor", "ZColor", kRead, ThemeOrAccentChanged, 0, colorRead<&S::textSelectionColor>},
+    {"dropShadowColor", "ZColor", kConstant, -1, 0, colorRead<&S::dropShadowColor>},
+    {"dividerColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::dividerColor>},
+    {"iconColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::iconColor>},
+    {"iconDisabledColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::iconDisabledColor>},
+    {"frameColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::frameColor>},
+    {"rippleColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::rippleColor>},
+    {"highlightedRippleColor", "ZColor", kRead, ThemeOrAccentChanged, 0, colorRead<&S::highlightedRippleColor>},
+    {"switchUncheckedTrackColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::switchUncheckedTrackColor>},
+    {"switchCheckedTrackColor", "ZColor", kRead, ThemeOrAccentChanged, 0, colorRead<&S::switchCheckedTrackColor>},
+    {"switchUncheckedHandleColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::switchUncheckedHandleColor>},
+    {"switchUncheckedHoveredHandleColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchUncheckedHoveredHandleColor>},
+    {"switchDisabledUncheckedTrackColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledUncheckedTrackColor>},
+    {"switchDisabledCheckedTrackColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledCheckedTrackColor>},
+    {"switchDisabledUncheckedTrackBorderColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledUncheckedTrackBorderColor>},
+    {"switchCheckedHandleColor", "ZColor", kRead, ThemeOrAccentChanged, 0, colorRead<&S::switchCheckedHandleColor>},
+    {"switchDisabledUncheckedHandleColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledUncheckedHandleColor>},
+    {"switchDisabledCheckedHandleColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledCheckedHandleColor>},
+    {"switchDisabledCheckedIconColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledCheckedIconColor>},
+    {"switchDisabledUncheckedIconColor", "ZColor", kRead, ThemeChanged, 0,
+      colorRead<&S::switchDisabledUncheckedIconColor>},
+    {"scrollBarColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::scrollBarColor>},
+    {"scrollBarHoveredColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::scrollBarHoveredColor>},
+    {"scrollBarPressedColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::scrollBarPressedColor>},
+    {"dialogColor", "ZColor", kRead, DialogColorChanged, 0, colorRead<&S::dialogColor>},
+    {"backgroundDimColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::backgroundDimColor>},
+    {"listHighlightColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::listHighlightColor>},
+    {"tooltipColor", "ZColor", kRead, TooltipColorChanged, 0, colorRead<&S::tooltipColor>},
+    {"toolBarColor", "ZColor", kRead, ToolBarColorChanged, 0, colorRead<&S::toolBarColor>},
+    {"toolTextColor", "ZColor", kRead, ToolTextColorChanged, 0, colorRead<&S::toolTextColor>},
+    {"spinBoxDisabledIconColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::spinBoxDisabledIconColor>},
+    {"sliderDisabledColor", "ZColor", kRead, ThemeChanged, kSliderDisabledColorRevision,
+      colorRead<&S::sliderDisabledColor>},
+    {"textFieldFilledContainerColor", "ZColor", kRead, ThemeChanged, 0, colorRead<&S::textFieldFilledContainerColor>},
+    {"touchTarget", "int", kConstant, -1, 0, intRead<&S::touchTarget>},
+    {"buttonVerticalPadding", "int", kConstant, -1, 0, intRead<&S::buttonVerticalPadding>},
+    {"buttonHeight", "int", kConstant, -1, 0, intRead<&S::buttonHeight>},
+    {"delegateHeight", "int", kConstant, -1, 0, intRead<&S::delegateHeight>},
+    {"dialogButtonBoxHeight", "int", kConstant, -1, 0, intRead<&S::dialogButtonBoxHeight>},
+    {"dialogTitleFontPixelSize", "int", kConstant, -1, 0, intRead<&S::dialogTitleFontPixelSize>},
+    {"dialogRoundedScale", "RoundedScale", kConstant, -1, 0, readDialogRoundedScale},
+    {"frameVerticalPadding", "int", kConstant, -1, 0, intRead<&S::frameVerticalPadding>},
+    {"menuItemHeight", "int", kConstant, -1, 0, intRead<&S::menuItemHeight>},
+    {"menuItemVerticalPadding", "int", kConstant, -1, 0, intRead<&S::menuItemVerticalPadding>},
+    {"switchIndicatorWidth", "int", kConstant, -1, 0, intRead<&S::switchIndicatorWidth>},
+    {"switchIndicatorHeight", "int", kConstant, -1, 0, intRead<&S::switchIndicatorHeight>},
+    {"switchNormalHandleHeight", "int", kConstant, -1, 0, intRead<&S::switchNormalHandleHeight>},
+    {"switchCheckedHandleHeight", "int", kConstant, -1, 0, intRead<&S::switchCheckedHandleHeight>},
+    {"switchLargestHandleHeight", "int", kConstant, -1, 0, intRead<&S::switchLargestHandleHeight>},
+    {"switchDelegateVerticalPadding", "int", kConstant, -1, 0, intRead<&S::switchDelegateVerticalPadding>},
+    {"textFieldHeight", "int", kConstant, -1, 0, intRead<&S::textFieldHeight>},
+    {"textFieldHorizontalPadding", "int", kConstant, -1, 0, intRead<&S::textFieldHorizontalPadding>},
+    {"textFieldVerticalPadding", "int", kConstant, -1, 0, intRead<&S::textFieldVerticalPadding>},
+    {"tooltipHeight", "int", kConstant, -1, 0, intRead<&S::tooltipHeight>},
 };
 constexpr int kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 static_assert(kPropertyCount == 67);
-
-// Property indices where the tables below begin.
-constexpr int kFirstColorProperty = 8;    // primaryColor
-constexpr int kFirstMetricProperty = 47;  // touchTarget
-constexpr int kDialogRoundedScaleProperty = 53;
-
-using ColorReader = ZColor (ZVireoVerdantStyle::*)() const;
-const ColorReader kColorReaders[] = {
-    &ZVireoVerdantStyle::primaryColor,
-    &ZVireoVerdantStyle::accentColor,
-    &ZVireoVerdantStyle::backgroundColor,
-    &ZVireoVerdantStyle::primaryTextColor,
-    &ZVireoVerdantStyle::primaryHighlightedTextColor,
-    &ZVireoVerdantStyle::secondaryTextColor,
-    &ZVireoVerdantStyle::hintTextColor,
-    &ZVireoVerdantStyle::textSelectionColor,
-    &ZVireoVerdantStyle::dropShadowColor,
-    &ZVireoVerdantStyle::dividerColor,
-    &ZVireoVerdantStyle::iconColor,
-    &ZVireoVerdantStyle::iconDisabledColor,
-    &ZVireoVerdantStyle::frameColor,
-    &ZVireoVerdantStyle::rippleColor,
-    &ZVireoVerdantStyle::highlightedRippleColor,
-    &ZVireoVerdantStyle::switchUncheckedTrackColor,
-    &ZVireoVerdantStyle::switchCheckedTrackColor,
-    &ZVireoVerdantStyle::switchUncheckedHandleColor,
-    &ZVireoVerdantStyle::switchUncheckedHoveredHandleColor,
-    &ZVireoVerdantStyle::switchDisabledUncheckedTrackColor,
-    &ZVireoVerdantStyle::switchDisabledCheckedTrackColor,
-    &ZVireoVerdantStyle::switchDisabledUncheckedTrackBorderColor,
-    &ZVireoVerdantStyle::switchCheckedHandleColor,
-    &ZVireoVerdantStyle::switchDisabledUncheckedHandleColor,
-    &ZVireoVerdantStyle::switchDisabledCheckedHandleColor,
-    &ZVireoVerdantStyle::switchDisabledCheckedIconColor,
-    &ZVireoVerdantStyle::switchDisabledUncheckedIconColor,
-    &ZVireoVerdantStyle::scrollBarColor,
-    &ZVireoVerdantStyle::scrollBarHoveredColor,
-    &ZVireoVerdantStyle::scrollBarPressedColor,
-    &ZVireoVerdantStyle::dialogColor,
-    &ZVireoVerdantStyle::backgroundDimColor,
-    &ZVireoVerdantStyle::listHighlightColor,
-    &ZVireoVerdantStyle::tooltipColor,
-    &ZVireoVerdantStyle::toolBarColor,
-    &ZVireoVerdantStyle::toolTextColor,
-    &ZVireoVerdantStyle::spinBoxDisabledIconColor,
-    &ZVireoVerdantStyle::sliderDisabledColor,
-    &ZVireoVerdantStyle::textFieldFilledContainerColor,
-};
-static_assert(sizeof kColorReaders / sizeof kColorReaders[0] == kFirstMetricProperty - kFirstColorProperty);
-
-using MetricReader = int (ZVireoVerdantStyle::*)() const;
-// dialogRoundedScale (a RoundedScale) is read apart; its slot here stays empty.
-const MetricReader kMetricReaders[] = {
-    &ZVireoVerdantStyle::touchTarget,
-    &ZVireoVerdantStyle::buttonVerticalPadding,
-    &ZVireoVerdantStyle::buttonHeight,
-    &ZVireoVerdantStyle::delegateHeight,
-    &ZVireoVerdantStyle::dialogButtonBoxHeight,
-    &ZVireoVerdantStyle::dialogTitleFontPixelSize,
-    nullptr,
-    &ZVireoVerdantStyle::frameVerticalPadding,
-    &ZVireoVerdantStyle::menuItemHeight,
-    &ZVireoVerdantStyle::menuItemVerticalPadding,
-    &ZVireoVerdantStyle::switchIndicatorWidth,
-    &ZVireoVerdantStyle::switchIndicatorHeight,
-    &ZVireoVerdantStyle::switchNormalHandleHeight,
-    &ZVireoVerdantStyle::switchCheckedHandleHeight,
-    &ZVireoVerdantStyle::switchLargestHandleHeight,
-    &ZVireoVerdantStyle::switchDelegateVerticalPadding,
-    &ZVireoVerdantStyle::textFieldHeight,
-    &ZVireoVerdantStyle::textFieldHorizontalPadding,
-    &ZVireoVerdantStyle::textFieldVerticalPadding,
-    &ZVireoVerdantStyle::tooltipHeight,
-};
-static_assert(sizeof kMetricReaders / sizeof kMetricReaders[0] == kPropertyCount - kFirstMetricProperty);
 
 const ZVireoVerdantStyle::SignalFunction kSignalFunctions[SignalCount] = {
     &ZVireoVerdantStyle::themeChanged,
@@ -406,15 +394,17 @@ const ZVireoVerdantStyle::SignalFunction kSignalFunctions[SignalCount] = {
     &ZVireoVerdantStyle::containerStyleChanged,
 };
 
-// Signal groups, emitted together for one change, in this order.
-constexpr int kThemeGroup[] = {ThemeChanged,       ThemeOrAccentChanged, PrimaryHighlightedTextColorChanged,
-                               DialogColorChanged, TooltipColorChanged,  ToolBarColorChanged,
-                               ToolTextColorChanged};
-constexpr int kPrimaryGroup[] = {PrimaryChanged, ToolBarColorChanged, ToolTextColorChanged};
-constexpr int kAccentGroup[] = {AccentChanged, ThemeOrAccentChanged};
-constexpr int kForegroundGroup[] = {ForegroundChanged, PrimaryHighlightedTextColorChanged};
-constexpr int kBackgroundGroup[] = {BackgroundChanged, DialogColorChanged, TooltipColorChanged,
-                                    ToolBarColorChanged};
+// Signal groups, emitted together for one change, in this order. A group is a
+// type: its emission is unrolled, each step a test of the signal's list and the
+// object's liveness, with no table to walk.
+template <int... Signals>
+struct SignalGroup {};
+using ThemeGroup = SignalGroup<ThemeChanged, ThemeOrAccentChanged, PrimaryHighlightedTextColorChanged,
+                               DialogColorChanged, TooltipColorChanged, ToolBarColorChanged, ToolTextColorChanged>;
+using PrimaryGroup = SignalGroup<PrimaryChanged, ToolBarColorChanged, ToolTextColorChanged>;
+using AccentGroup = SignalGroup<AccentChanged, ThemeOrAccentChanged>;
+using ForegroundGroup = SignalGroup<ForegroundChanged, PrimaryHighlightedTextColorChanged>;
+using BackgroundGroup = SignalGroup<BackgroundChanged, DialogColorChanged, TooltipColorChanged, ToolBarColorChanged>;
 
 // Changes of the attached tree of style objects so far: destructions and
 // re-links. A pass-down compares it before and after each step; while it is
@@ -671,26 +661,21 @@ void ZVireoVerdantStyle::propagateTheme(const WalkFrame &self)
 namespace {
 // Emits a group of the class's signals in order; false when a handler destroyed
 // the object on the way (the rest of the group is dropped).
-template <std::size_t N>
-bool emitGroup(ZVireoVerdantStyle *style, const bool &alive, const int (&group)[N])
+template <int... Signals>
+bool emitGroup(ZVireoVerdantStyle *style, const bool &alive, SignalGroup<Signals...>)
 {
-    for (int signal : group) {
-        ZMetaObject::activate(style, &ZVireoVerdantStyle::staticMetaObject, signal);
-        if (!alive)
-            return false;
-    }
-    return true;
+    return ((ZMetaObject::activate(style, &ZVireoVerdantStyle::staticMetaObject, Signals), alive) && ...);
 }
 }  // namespace
 
 bool ZVireoVerdantStyle::themeChange(const WalkFrame &self)
 {
-    return emitGroup(this, self.alive, kThemeGroup);
+    return emitGroup(this, self.alive, ThemeGroup{});
 }
 
 bool ZVireoVerdantStyle::backgroundChange(const WalkFrame &self)
 {
-    return emitGroup(this, self.alive, kBackgroundGroup);
+    return emitGroup(this, self.alive, BackgroundGroup{});
 }
 
 // After a theme change: the theme group; the accent group when the accent is a
@@ -701,24 +686,24 @@ void ZVireoVerdantStyle::themeChangeSequence(const WalkFrame &self)
 {
     if (!themeChange(self))
         return;
-    if (!m_slots[AccentSlot].custom && !emitGroup(this, self.alive, kAccentGroup))
+    if (!m_slots[AccentSlot].custom && !emitGroup(this, self.alive, AccentGroup{}))
         return;
     const ColorSlot &bg = m_slots[BackgroundSlot];
     if ((!bg.present || !bg.custom) && !backgroundChange(self))
         return;
     if (!m_slots[ForegroundSlot].present)
-        emitGroup(this, self.alive, kForegroundGroup);
+        emitGroup(this, self.alive, ForegroundGroup{});
 }
 
 template <ZVireoVerdantStyle::SlotKind K>
 void ZVireoVerdantStyle::emitSlotGroup(const WalkFrame &self)
 {
     if constexpr (K == PrimarySlot)
-        emitGroup(this, self.alive, kPrimaryGroup);
+        emitGroup(this, self.alive, PrimaryGroup{});
     else if constexpr (K == AccentSlot)
-        emitGroup(this, self.alive, kAccentGroup);
+        emitGroup(this, self.alive, AccentGroup{});
     else if constexpr (K == ForegroundSlot)
-        emitGroup(this, self.alive, kForegroundGroup);
+        emitGroup(this, self.alive, ForegroundGroup{});
     else
         backgroundChange(self);
 }
@@ -894,7 +879,7 @@ ZColor ZVireoVerdantStyle::backgroundColor(Shade shade) const
 {
     const ColorSlot &s = m_slots[BackgroundSlot];
     if (!s.present)
-        return rgb(m_theme == Light ? 0xFFFFFBFE : 0xFF1C1B1F);
+        return m_theme == Light ? kFixed<0xFFFFFBFE> : kFixed<0xFF1C1B1F>;
     return slotColor(s, shade);
 }
 
@@ -902,12 +887,12 @@ ZColor ZVireoVerdantStyle::foregroundColor() const
 {
     const ColorSlot &s = m_slots[ForegroundSlot];
     if (!s.present)
-        return rgb(m_theme == Light ? 0xDD000000 : 0xFFFFFFFF);
+        return m_theme == Light ? kFixed<0xDD000000> : kFixed<0xFFFFFFFF>;
     return s.custom ? rgb(s.value) : paletteColor(s.value, Shade500);
 }
 
 #define VERDANT_THEMED(name, light, dark) \
-    ZColor ZVireoVerdantStyle::name() const { return rgb(m_theme == Light ? (light) : (dark)); }
+    ZColor ZVireoVerdantStyle::name() const { return m_theme == Light ? kFixed<(light)> : kFixed<(dark)>; }
 
 VERDANT_THEMED(primaryTextColor, 0xDD000000, 0xFFFFFFFF)
 VERDANT_THEMED(secondaryTextColor, 0x89000000, 0xB2FFFFFF)
@@ -939,7 +924,7 @@ VERDANT_THEMED(textFieldFilledContainerColor, 0xFFE7E0EC, 0xFF49454F)
 
 ZColor ZVireoVerdantStyle::primaryHighlightedTextColor() const
 {
-    return m_explicit[ForegroundSlot] ? primaryTextColor() : rgb(0xFFFFFFFF);
+    return m_explicit[ForegroundSlot] ? primaryTextColor() : kFixed<0xFFFFFFFF>;
 }
 
 ZColor ZVireoVerdantStyle::textSelectionColor() const
@@ -963,19 +948,19 @@ ZColor ZVireoVerdantStyle::switchCheckedTrackColor() const
 
 ZColor ZVireoVerdantStyle::switchUncheckedHoveredHandleColor() const
 {
-    return m_theme == Light ? rgb(0xFF757575).darker(140) : rgb(0xFFBDBDBD).lighter(120);
+    return m_theme == Light ? kFixed<0xFF757575>.darker(140) : kFixed<0xFFBDBDBD>.lighter(120);
 }
 
 ZColor ZVireoVerdantStyle::switchCheckedHandleColor() const
 {
-    return m_theme == Light ? rgb(0xFFFFFFFF) : accentColor(Shade800);
+    return m_theme == Light ? kFixed<0xFFFFFFFF> : accentColor(Shade800);
 }
 
 ZColor ZVireoVerdantStyle::switchDisabledUncheckedHandleColor() const
 {
     if (m_theme == Light)
-        return rgb(0x611C1B1F);
-    ZColor c = rgb(0xFF424242);
+        return kFixed<0x611C1B1F>;
+    ZColor c = kFixed<0xFF424242>;
     c.setAlphaF(0.38f);
     return c;
 }
@@ -984,12 +969,12 @@ ZColor ZVireoVerdantStyle::dialogColor() const
 {
     if (m_slots[BackgroundSlot].present)
         return backgroundColor();
-    return rgb(m_theme == Light ? 0xFFFFFFFF : 0xFF424242);
+    return m_theme == Light ? kFixed<0xFFFFFFFF> : kFixed<0xFF424242>;
 }
 
 ZColor ZVireoVerdantStyle::tooltipColor() const
 {
-    return m_explicit[BackgroundSlot] ? backgroundColor() : rgb(0xFF616161);
+    return m_explicit[BackgroundSlot] ? backgroundColor() : kFixed<0xFF616161>;
 }
 
 ZColor ZVireoVerdantStyle::toolBarColor() const
@@ -1013,9 +998,9 @@ ZColor ZVireoVerdantStyle::toolTextColor() const
     case DeepOrange:
     case Brown:
     case BlueGrey:
-        return rgb(0xFFFFFFFF);
+        return kFixed<0xFFFFFFFF>;
     default:
-        return rgb(0xDD000000);
+        return kFixed<0xDD000000>;
     }
 }
 
@@ -1045,7 +1030,7 @@ ZColor ZVireoVerdantStyle::buttonColor(Theme, const ZVariant &, const ZVariant &
 {
     const bool light = m_theme == Light;
     if (!enabled && !flat)
-        return rgb(light ? 0x1E000000 : 0x1EFFFFFF);
+        return light ? kFixed<0x1E000000> : kFixed<0x1EFFFFFF>;
     if (m_explicit[BackgroundSlot])
         return backgroundColor();
     if (highlighted) {
@@ -1062,8 +1047,8 @@ ZColor ZVireoVerdantStyle::buttonColor(Theme, const ZVariant &, const ZVariant &
         return c;
     }
     if (flat)
-        return rgb(0x00000000);
-    return rgb(light ? 0xFFD6D7D7 : 0x3FCCCCCC);
+        return kFixed<0x00000000>;
+    return light ? kFixed<0xFFD6D7D7> : kFixed<0x3FCCCCCC>;
 }
 
 int ZVireoVerdantStyle::buttonLeftPadding(bool flat, bool hasIcon) const
@@ -1242,6 +1227,9 @@ int ZVireoVerdantStyle::signalIndex(SignalFunction signal)
 }
 
 namespace {
+// What a missing argument reads as. (At namespace scope: a read of it tests no guard.)
+const ZVariant kNoArgument;
+
 // An integer property write takes a number (a fraction is truncated); any other
 // value is rejected with a warning in the form of the other property warnings.
 bool intArgument(const ZObject *attachee, const ZVariant &value, const char *name, int *out)
@@ -1279,9 +1267,13 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         return;
     // Arguments are read where they stand: an invokable runs in every re-run of the
     // bindings that call it.
-    auto arg = [argv](int i) -> const ZVariant & {
-        static const ZVariant none;
-        return argv && argv[i] ? *argv[i] : none;
+    auto arg = [argv](int i) -> const ZVariant & { return argv && argv[i] ? *argv[i] : kNoArgument; };
+    // An integer argument: callers mostly pass an int (the call converts arguments to
+    // the parameter types), taken as it is; anything else is converted.
+    auto intArg = [&arg](int i) {
+        const ZVariant &v = arg(i);
+        const int *n = v.get<int>();
+        return n ? *n : v.toInt();
     };
     // A result goes to an undefined value mostly (what callers give): it is made
     // there, with no temporary to move and destroy.
@@ -1299,17 +1291,17 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         }
         switch (index) {
         case 14:
-            result(s->buttonColor(static_cast<Theme>(arg(1).toInt()), arg(2), arg(3), arg(4).toBool(),
+            result(s->buttonColor(static_cast<Theme>(intArg(1)), arg(2), arg(3), arg(4).toBool(),
                                   arg(5).toBool(), arg(6).toBool(), arg(7).toBool()));
             return;
         case 15:
-            result(s->color(static_cast<Color>(arg(1).toInt()), static_cast<Shade>(arg(2).toInt())));
+            result(s->color(static_cast<Color>(intArg(1)), static_cast<Shade>(intArg(2))));
             return;
         case 16:
-            result(s->color(static_cast<Color>(arg(1).toInt())));
+            result(s->color(static_cast<Color>(intArg(1))));
             return;
         case 17:
-            result(s->shade(arg(1).toColor(), static_cast<Shade>(arg(2).toInt())));
+            result(s->shade(arg(1).toColor(), static_cast<Shade>(intArg(2))));
             return;
         case 18:
             result(s->buttonLeftPadding(arg(1).toBool(), arg(2).toBool()));
@@ -1322,32 +1314,9 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         }
 
     case ZMetaCall::ReadProperty:
-        if (index >= kFirstColorProperty && index < kFirstMetricProperty) {
-            const ColorReader read = kColorReaders[index - kFirstColorProperty];
-            result((s->*read)());
-            return;
-        }
-        if (index == kDialogRoundedScaleProperty) {
-            result(static_cast<int>(s->dialogRoundedScale()));
-            return;
-        }
-        if (index >= kFirstMetricProperty && index < kPropertyCount) {
-            const MetricReader read = kMetricReaders[index - kFirstMetricProperty];
-            result((s->*read)());
-            return;
-        }
-        switch (index) {
-        case 0: result(s->m_theme); return;
-        // The colours themselves, as primary() and the others give them in a value.
-        case 1: result(s->primaryColor()); return;
-        case 2: result(s->accentColor()); return;
-        case 3: result(s->foregroundColor()); return;
-        case 4: result(s->backgroundColor()); return;
-        case 5: result(s->m_elevation); return;
-        case 6: result(s->m_roundedScale); return;
-        case 7: result(s->m_containerStyle); return;
-        default: return;
-        }
+        if (index >= 0 && index < kPropertyCount && argv && argv[0])
+            argv[0]->assignMade([&] { return kProperties[index].read(s); });
+        return;
 
     case ZMetaCall::WriteProperty: {
         if (!argv || !argv[0])

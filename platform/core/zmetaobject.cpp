@@ -294,8 +294,20 @@ void ZMetaProperty::readInto(const ZObject *object, ZVariant &out) const
 
 ZVariant ZMetaProperty::read(const ZObject *object) const
 {
+    if (!m_d || !object || !isReadable())
+        return ZVariant();
+    // As propertyMetacall serves a read, with the accessor's value returned as it is
+    // made rather than made in a value handed down.
+    ZObject *o = const_cast<ZObject *>(object);
+    const ZMetaPropertyData *d = servingEntry(m_mo, o, m_index);
+    if (d && d->read)
+        return d->read(o);
     ZVariant out;
-    readInto(object, out);
+    ZVariant *argv[1] = {&out};
+    if (!d)
+        ZMetaObject::metacall(o, ZMetaCall::ReadProperty, m_index, argv);
+    else if (m_mo->m_staticMetacall)
+        m_mo->m_staticMetacall(o, ZMetaCall::ReadProperty, static_cast<int>(d - m_mo->m_properties), argv);
     return out;
 }
 

@@ -43,9 +43,9 @@ enum : unsigned {
 // A property's static description. `notifySignal` is the local index of its change
 // signal among this class's methods (-1: none, or named by `notifySignalName` when
 // the signal belongs to a base class). `read`, `write` and `reset` are optional
-// accessors used by zDefaultStaticMetacall; classes with a hand-written static
-// meta-call leave them null (property reads and writes call the accessors directly,
-// as zDefaultStaticMetacall would). `revision` is major * 256 + minor (0: always
+// accessors used by zDefaultStaticMetacall; reads and writes call them directly, so a
+// class with a hand-written static meta-call gives only those its meta-call serves the
+// same access through (the style's reads), or none. `revision` is major * 256 + minor (0: always
 // visible). A write's meta-call reads its value (argv[0]) and leaves it as it is.
 struct ZMetaPropertyData {
     const char *name;

@@ -278,3 +278,41 @@ TEST(VerdantMetaObject, CallsThroughTheMetaObject)
     EXPECT_TRUE(mo().method(mo().methodOffset() + 9).invoke(style, nullptr, {}));
     EXPECT_EQ(tree.take(), (std::vector<std::string>{"w.tooltipColorChanged"}));
 }
+
+// A property's read calls its accessor; a meta-call routed through the class serves
+// the same read from the static meta-call. Both give the same value, in every state
+// the derived colours depend on, into an empty value and into one holding another.
+TEST(VerdantMetaObject, ReadsAgreeThroughAccessorAndMetaCall)
+{
+    StyleTree tree;
+    S *style = tree.styled("w");
+    const int off = mo().propertyOffset();
+    auto compareAll = [&](const char *state) {
+        for (int i = 0; i < 67; ++i) {
+            const ZMetaProperty p = mo().property(off + i);
+            const ZVariant direct = p.read(style);
+            ZVariant routed;
+            ZVariant overwritten("old");
+            ZVariant *argv[1] = {&routed};
+            ASSERT_TRUE(ZMetaObject::metacall(style, ZMetaCall::ReadProperty, off + i, argv)) << p.name();
+            argv[0] = &overwritten;
+            ASSERT_TRUE(ZMetaObject::metacall(style, ZMetaCall::ReadProperty, off + i, argv)) << p.name();
+            EXPECT_TRUE(direct.isValid()) << state << " " << p.name();
+            EXPECT_EQ(direct.typeId(), routed.typeId()) << state << " " << p.name();
+            EXPECT_EQ(direct, routed) << state << " " << p.name();
+            EXPECT_EQ(direct, overwritten) << state << " " << p.name();
+        }
+    };
+    compareAll("defaults");
+    style->setTheme(S::Dark);
+    style->setAccent(ZVariant("#336699"));
+    style->setBackground(ZVariant(S::Teal));
+    style->setForeground(ZVariant("#80FF0000"));
+    style->setElevation(6);
+    style->setRoundedScale(S::RoundedScale::MediumScale);
+    style->setContainerStyle(S::ContainerStyle::Outlined);
+    compareAll("dark, custom colours");
+    EXPECT_EQ(hex(mo().property(mo().indexOfProperty("accent")).read(style).toColor()), "FF336699");
+    EXPECT_EQ(mo().property(mo().indexOfProperty("elevation")).read(style).toInt(), 6);
+    EXPECT_EQ(mo().property(mo().indexOfProperty("containerStyle")).read(style).toInt(), 1);
+}
