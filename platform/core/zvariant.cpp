@@ -266,6 +266,12 @@ double ZVariant::toDouble(bool *ok) const
 
 int ZVariant::toInt(bool *ok) const
 {
+    // An integer stands as it is (what enumerations and counts mostly hold).
+    if (const int *i = std::get_if<int>(&m_v)) {
+        if (ok)
+            *ok = true;
+        return *i;
+    }
     bool good = false;
     double d = toDouble(&good);
     if (!good || std::isnan(d) || std::isinf(d)) {
