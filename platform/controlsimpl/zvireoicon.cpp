@@ -6,30 +6,33 @@
 #include <memory>
 
 namespace {
-const ZVireoIcon &iconOf(const ZVariant &v)
+const ZVireoIcon &emptyIcon()
 {
     static const ZVireoIcon empty;
-    const ZVariantUser *u = v.user();
-    if (!u || u->typeId != ZVireoIcon::typeId() || !u->data)
-        return empty;
-    return *static_cast<const ZVireoIcon *>(u->data.get());
+    return empty;
+}
+
+inline const ZVireoIcon &iconOf(const ZVariant &v)
+{
+    const ZVireoIcon *icon = ZVireoIcon::held(v);
+    return icon ? *icon : emptyIcon();
 }
 
 // A member write makes a new value: the old one may be shared (with the holder it
 // was read from, or other copies). An icon no other value shares (one a member write
-// just made) is changed where it is, since nobody else can see it.
+// just made) is changed where it is, since nobody else can see it. `change` either
+// changes one member and says true, or changes nothing and says false.
 template <class F>
 bool modify(ZVariant &value, F &&change)
 {
-    ZVireoIcon icon = iconOf(value);
-    if (!change(icon))
-        return false;
     const ZVariantUser *u = value.user();
-    if (u && u->typeId == ZVireoIcon::typeId() && u->data && u->data.use_count() == 1) {
-        *static_cast<ZVireoIcon *>(u->data.get()) = std::move(icon);
-        return true;
-    }
-    value = ZVariant(ZVariantUser{ZVireoIcon::typeId(), std::make_shared<ZVireoIcon>(std::move(icon))});
+    if (u && u->typeId == ZVireoIcon::typeId() && u->data && u->data.use_count() == 1)
+        return change(*static_cast<ZVireoIcon *>(u->data.get()));
+    // The new value is made as a copy of the old one where it will stay.
+    std::shared_ptr<ZVireoIcon> icon = std::make_shared<ZVireoIcon>(iconOf(value));
+    if (!change(*icon))
+        return false;
+    value = ZVariant(ZVariantUser{ZVireoIcon::typeId(), std::move(icon)});
     return true;
 }
 
@@ -85,21 +88,14 @@ const ZZmlPrivate::ValueTypeMember kMembers[] = {
 const bool g_registered = (ZVireoIcon::registerValueType(), true);
 }  // namespace
 
-int ZVireoIcon::typeId()
+int ZVireoIcon::registerType()
 {
-    static const int id = ZMetaType::registerType("ZVireoIcon");
-    return id;
+    return ZMetaType::registerType("ZVireoIcon");
 }
 
 ZVariant ZVireoIcon::toVariant(const ZVireoIcon &icon)
 {
     return ZVariant(ZVariantUser{typeId(), std::make_shared<ZVireoIcon>(icon)});
-}
-
-const ZVireoIcon *ZVireoIcon::held(const ZVariant &value)
-{
-    const ZVariantUser *u = value.user();
-    return u && u->typeId == typeId() && u->data ? static_cast<const ZVireoIcon *>(u->data.get()) : nullptr;
 }
 
 ZVireoIcon ZVireoIcon::fromVariant(const ZVariant &value, bool *ok)
@@ -125,6 +121,7 @@ const ZVireoIcon &ZVireoSharedIcon::empty()
 
 ZVariant ZVireoSharedIcon::toVariant() const
 {
+    // The value takes its own reference, the one count it raises.
     return ZVariant(ZVariantUser{ZVireoIcon::typeId(), m_data ? m_data : sharedEmpty()});
 }
 

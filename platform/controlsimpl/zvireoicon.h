@@ -32,16 +32,28 @@ struct ZVireoIcon {
                zvSame(a.height, b.height) && a.color == b.color;
     }
 
-    // The meta-type "ZVireoIcon" (registered on first use).
-    static int typeId();
+    // The meta-type "ZVireoIcon" (registered on first use). Inline: every read and
+    // write of an icon value asks it.
+    static int typeId()
+    {
+        static const int id = registerType();
+        return id;
+    }
     static ZVariant toVariant(const ZVireoIcon &icon);
     // An icon from a variant holding one; undefined and null give the empty icon.
     // Anything else: the empty icon and *ok false.
     static ZVireoIcon fromVariant(const ZVariant &value, bool *ok = nullptr);
     // The icon a variant holds, where it is; null when it holds none.
-    static const ZVireoIcon *held(const ZVariant &value);
+    static const ZVireoIcon *held(const ZVariant &value)
+    {
+        const ZVariantUser *u = value.user();
+        return u && u->typeId == typeId() && u->data ? static_cast<const ZVireoIcon *>(u->data.get()) : nullptr;
+    }
     // Registers the members with the engine (idempotent; done when the library loads).
     static void registerValueType();
+
+private:
+    static int registerType();
 };
 
 template <>

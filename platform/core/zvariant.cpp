@@ -132,12 +132,25 @@ ZVariant::ZVariant(ZObject *o) : m_v(ZPointer<ZObject>(o))
 
 ZVariant::Storage ZVariant::copyOther(const Storage &v)
 {
-    return v;
+    switch (v.index()) {
+    case 5: return Storage(std::in_place_index<5>, *std::get_if<5>(&v));
+    case 9: return Storage(std::in_place_index<9>, *std::get_if<9>(&v));
+    case 10: return Storage(std::in_place_index<10>, *std::get_if<10>(&v));
+    case kUserIndex: return Storage(std::in_place_index<kUserIndex>, *std::get_if<kUserIndex>(&v));
+    default: return v;
+    }
 }
 
+// The moved-from value keeps its kind, emptied (as the variant's own move leaves it).
 ZVariant::Storage ZVariant::moveOther(Storage &v) noexcept
 {
-    return std::move(v);
+    switch (v.index()) {
+    case 5: return Storage(std::in_place_index<5>, std::move(*std::get_if<5>(&v)));
+    case 9: return Storage(std::in_place_index<9>, std::move(*std::get_if<9>(&v)));
+    case 10: return Storage(std::in_place_index<10>, std::move(*std::get_if<10>(&v)));
+    case kUserIndex: return Storage(std::in_place_index<kUserIndex>, std::move(*std::get_if<kUserIndex>(&v)));
+    default: return std::move(v);
+    }
 }
 
 void ZVariant::assignOther(const ZVariant &other)
@@ -147,12 +160,38 @@ void ZVariant::assignOther(const ZVariant &other)
 
 void ZVariant::moveAssignOther(ZVariant &other) noexcept
 {
-    m_v = std::move(other.m_v);
+    if (this == &other)
+        return;
+    const std::size_t i = m_v.index();
+    if (i == other.m_v.index()) {
+        // The same kind: its own move assignment.
+        switch (i) {
+        case 5: *std::get_if<5>(&m_v) = std::move(*std::get_if<5>(&other.m_v)); return;
+        case 9: *std::get_if<9>(&m_v) = std::move(*std::get_if<9>(&other.m_v)); return;
+        case 10: *std::get_if<10>(&m_v) = std::move(*std::get_if<10>(&other.m_v)); return;
+        case kUserIndex: *std::get_if<kUserIndex>(&m_v) = std::move(*std::get_if<kUserIndex>(&other.m_v)); return;
+        default: m_v = std::move(other.m_v); return;
+        }
+    }
+    // Another kind: this value ends and the other's is moved into its place (what the
+    // variant's own assignment does between kinds).
+    if (!plainKind(i))
+        destroyOther();
+    ::new (static_cast<void *>(&m_v))
+        Storage(plainKind(other.m_v.index()) ? copyPlain(other.m_v) : moveOther(other.m_v));
 }
 
+// Only the held kind's destructor runs: the storage is rebuilt, or the value ends,
+// right after, and nothing destroys it a second time.
 void ZVariant::destroyOther() noexcept
 {
-    m_v.~Storage();
+    switch (m_v.index()) {
+    case 5: std::get_if<5>(&m_v)->~ZString(); return;
+    case 9: std::get_if<9>(&m_v)->~ZVariantUrl(); return;
+    case 10: std::get_if<10>(&m_v)->~ZPointer(); return;
+    case kUserIndex: std::get_if<kUserIndex>(&m_v)->~ZVariantUser(); return;
+    default: m_v.~Storage(); return;
+    }
 }
 
 bool ZVariant::otherToBool() const
@@ -227,6 +266,12 @@ double ZVariant::toDouble(bool *ok) const
 
 int ZVariant::toInt(bool *ok) const
 {
+    // An integer stands as it is (what enumerations and counts mostly hold).
+    if (const int *i = std::get_if<int>(&m_v)) {
+        if (ok)
+            *ok = true;
+        return *i;
+    }
     bool good = false;
     double d = toDouble(&good);
     if (!good || std::isnan(d) || std::isinf(d)) {

@@ -110,18 +110,23 @@ public:
     ZVariant(double d) : m_v(d) {}
     ZVariant(const char *s) : m_v(::ZString(s)) {}
     ZVariant(const ::ZString &s) : m_v(s) {}
-    ZVariant(const std::string &s) : m_v(::ZString(s)) {}
+    ZVariant(::ZString &&s) noexcept : m_v(std::in_place_index<5>, std::move(s)) {}
+    // The text copied once, straight into the value.
+    ZVariant(const std::string &s) : m_v(std::in_place_index<5>, s) {}
     ZVariant(const ::ZByteArray &b) : m_v(b) {}
     ZVariant(const ::ZColor &c) : m_v(c) {}
     ZVariant(const ::ZFont &f) : m_v(f) {}
     ZVariant(const ZVariantUrl &u) : m_v(u) {}
+    ZVariant(ZVariantUrl &&u) noexcept : m_v(std::in_place_index<9>, std::move(u)) {}
     ZVariant(ZObject *o);
     ZVariant(const ::ZVariantList &l) : m_v(std::make_shared<::ZVariantList>(l)) {}
     ZVariant(const ::ZVariantMap &m) : m_v(std::make_shared<::ZVariantMap>(m)) {}
     ZVariant(const ZVariantUser &u) : m_v(u) {}
+    // Takes the shared data over: no count to raise and lower again.
+    ZVariant(ZVariantUser &&u) noexcept : m_v(std::in_place_index<kUserIndex>, std::move(u)) {}
 
     static ZVariant null() { return ZVariant(Null{}); }
-    static ZVariant fromUrl(const std::string &text) { return ZVariant(ZVariantUrl{text}); }
+    static ZVariant fromUrl(std::string text) { return ZVariant(ZVariantUrl{std::move(text)}); }
 
     // Inline: asked on every property write. A built-in kind's id is its place in the
     // storage (checked below).
@@ -223,7 +228,9 @@ private:
             ::new (static_cast<void *>(&m_v)) Storage(copyPlain(other.m_v));
         return true;
     }
-    // The other kinds, out of line: each a visit of the variant.
+    // The other kinds, out of line. Texts, URLs, object pointers and values of other
+    // types (the kinds a switch passes on besides the plain ones) are copied, moved
+    // and destroyed by a switch on their kind, without a visit of the variant.
     static Storage copyOther(const Storage &v);
     static Storage moveOther(Storage &v) noexcept;
     void assignOther(const ZVariant &other);
@@ -236,6 +243,9 @@ private:
     static_assert(std::is_same_v<std::variant_alternative_t<7, Storage>, ::ZColor> &&
                   std::is_trivially_copyable_v<::ZColor>);
     static_assert(std::is_nothrow_move_constructible_v<Storage> && std::is_nothrow_move_assignable_v<Storage>);
+    static_assert(std::is_same_v<std::variant_alternative_t<5, Storage>, ::ZString> &&
+                  std::is_same_v<std::variant_alternative_t<9, Storage>, ZVariantUrl> &&
+                  std::is_same_v<std::variant_alternative_t<10, Storage>, ZPointer<ZObject>>);
     static_assert(std::is_same_v<std::variant_alternative_t<kUserIndex, Storage>, ZVariantUser> &&
                   ZMetaTypeId::Bool == 2 && ZMetaTypeId::ZString == 5 && ZMetaTypeId::ZColor == 7 &&
                   ZMetaTypeId::ZObjectStar == 10 && ZMetaTypeId::ZVariantMap == 12);

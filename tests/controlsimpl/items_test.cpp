@@ -6,6 +6,7 @@
 #include <zvireoicon.h>
 #include <zvireoiconlabel.h>
 
+#include <cmath>
 #include <fstream>
 
 TEST_F(ImplTest, OwnImplicitSizes)
@@ -189,6 +190,50 @@ Item {
     EXPECT_EQ(str(root, "kept.name"), "open");
     EXPECT_EQ(other->icon().width, 24);
     EXPECT_EQ(num(root, "other.icon.width"), 24);
+    EXPECT_TRUE(warnings.empty()) << joinedWarnings();
+}
+
+// A member write the member refuses warns and leaves the whole icon as it was, both
+// on a label's icon and on an icon kept in a var property; an accepted one changes
+// that member alone.
+TEST_F(ImplTest, RefusedIconMemberWritesLeaveTheIconAsItWas)
+{
+    ZObject *root = create(R"(
+Item {
+    property var kept
+    IconLabel { id: label; icon.name: "open"; icon.width: 24; icon.color: "red" }
+}
+)");
+    ASSERT_TRUE(root);
+    auto *label = static_cast<ZObject *>(eval(root, "label").toObject());
+    ASSERT_TRUE(label);
+    run(root, "kept = label.icon");
+    // A member write on `kept` gives it an icon of its own, apart from the label's.
+    ASSERT_TRUE(zmlSetProperty(root, "kept.height", 12));
+    struct Case {
+        const char *member;
+        ZVariant value;
+    };
+    const Case refused[] = {{"width", ZVariant("wide")}, {"width", ZVariant(std::nan(""))}, {"color", ZVariant("no colour")}};
+    for (const Case &c : refused) {
+        warnings.clear();
+        EXPECT_FALSE(zmlSetProperty(label, std::string("icon.") + c.member, c.value)) << c.member;
+        EXPECT_FALSE(zmlSetProperty(root, std::string("kept.") + c.member, c.value)) << c.member;
+        EXPECT_EQ(warnings.size(), 2u) << c.member;
+        EXPECT_EQ(num(root, "label.icon.width"), 24);
+        EXPECT_EQ(rgba(root, "label.icon.color"), 0xFFFF0000u);
+        EXPECT_EQ(num(root, "kept.width"), 24);
+        EXPECT_EQ(num(root, "kept.height"), 12);
+        EXPECT_EQ(str(root, "kept.name"), "open");
+    }
+    warnings.clear();
+    ASSERT_TRUE(zmlSetProperty(root, "kept.width", 8));
+    ASSERT_TRUE(zmlSetProperty(root, "kept.name", "close"));
+    EXPECT_EQ(num(root, "kept.width"), 8);
+    EXPECT_EQ(str(root, "kept.name"), "close");
+    EXPECT_EQ(num(root, "kept.height"), 12);
+    EXPECT_EQ(str(root, "label.icon.name"), "open");
+    EXPECT_EQ(num(root, "label.icon.width"), 24);
     EXPECT_TRUE(warnings.empty()) << joinedWarnings();
 }
 

@@ -105,6 +105,35 @@ TEST(Variant, CopiesMovesAndAssignmentsKeepEveryKind)
     EXPECT_EQ(shared.use_count(), baseCount);
 }
 
+// A move leaves the source of the kind it had, emptied, as the standard variant's
+// own move does; a value moved onto itself keeps what it holds.
+TEST(Variant, MovedFromValuesKeepTheirKindAndSelfMoveKeepsTheValue)
+{
+    ZObject object;
+    auto shared = std::make_shared<int>(3);
+    const std::vector<ZVariant> values = {
+        ZVariant(std::string(40, 't')), ZVariant::fromUrl("file:a-long-enough-name-for-the-heap.png"),
+        ZVariant(&object), ZVariant(ZVariantUser{ZMetaTypeId::FirstUser, shared}),
+    };
+    const long baseCount = shared.use_count();
+    for (const ZVariant &from : values) {
+        ZVariant source(from);
+        ZVariant moved(std::move(source));
+        EXPECT_EQ(source.typeId(), from.typeId());
+        ZVariant again(from);
+        ZVariant target(from);
+        target = std::move(again);
+        EXPECT_EQ(again.typeId(), from.typeId());
+        EXPECT_TRUE(target == from);
+        ZVariant &alias = target;
+        target = std::move(alias);
+        EXPECT_TRUE(target == from) << from.typeId();
+    }
+    EXPECT_EQ(shared.use_count(), baseCount);
+    EXPECT_EQ(ZVariant::fromUrl("file:a-long-enough-name-for-the-heap.png").urlText(),
+              "file:a-long-enough-name-for-the-heap.png");
+}
+
 TEST(Variant, ObjectValueIsGuarded)
 {
     auto *o = new ZObject;
