@@ -101,12 +101,13 @@ int zHandleMetacall(const ZMetaObject *mo, ZObject *object, ZMetaCall call, int 
 // and removed once no emission of that signal is running. An entry is either an
 // ordinary connection (a shared node, which handles can outlive) or a dependency
 // record kept by its owner; a record knows its place in the list, so it is
-// unlinked without a search.
+// unlinked without a search. An entry keeps the record's receiver beside the
+// record: an emission goes from the list straight to the receiver.
 
 namespace {
 // An ordinary connection: a record of its own, held by the sender's list (`self`)
 // while it is listed and by the handles' weak pointers.
-struct ConnectionNode {
+struct ConnectionNode : ZSignalReceiver {
     ZSignalRecord record;
     ZSlotFunction slot;
     std::shared_ptr<ZObjectGuardRecord> context;  // null: no context
@@ -134,21 +135,33 @@ unsigned bitCount(std::uint64_t x)
 }
 }  // namespace
 
+// An entry of a list: null `record` (and receiver) when ended since the last
+// compaction.
+struct ListEntry {
+    ZSignalReceiver *receiver;
+    ZSignalRecord *record;
+};
+
 // The entries of one signal: most signals have one or two, kept in place (an
 // emission then reads them where it found the list); three or more go to an array
 // whose capacity is at least four and the size rounded up to a power of two (after
 // a compaction the array may be larger; it is then replaced a little early). Plain
 // data, so that the sorted lists of a sender move as bytes when one is inserted; the
-// owner releases it.
+// owner releases it. Its size and the list's fields come first, then the entries: an
+// emission of a signal heard once reads its first half only.
 class RecordList {
 public:
+    int signal = -1;
+    int emitting = 0;
+    unsigned dead = 0;  // ended since the last compaction (null entries)
+
     static constexpr unsigned kInPlace = 2;
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    ZSignalRecord *&operator[](std::size_t i) { return onHeap() ? m_data.many[i] : m_data.few[i]; }
-    ZSignalRecord **begin() { return onHeap() ? m_data.many : m_data.few; }
-    ZSignalRecord **end() { return begin() + m_size; }
-    void push_back(ZSignalRecord *r)
+    ListEntry &operator[](std::size_t i) { return onHeap() ? m_data.many[i] : m_data.few[i]; }
+    ListEntry *begin() { return onHeap() ? m_data.many : m_data.few; }
+    ListEntry *end() { return begin() + m_size; }
+    void push_back(ListEntry r)
     {
         if (m_size < kInPlace) {
             m_data.few[m_size++] = r;
@@ -156,11 +169,11 @@ public:
         }
         if (m_size == kInPlace) {
             // Room for four: a signal heard three times is mostly heard more often.
-            auto **many = new ZSignalRecord *[4];
+            auto *many = new ListEntry[4];
             std::copy(m_data.few, m_data.few + kInPlace, many);
             m_data.many = many;
         } else if (m_size >= 4 && (m_size & (m_size - 1)) == 0) {  // full
-            auto **many = new ZSignalRecord *[std::size_t(m_size) * 2];
+            auto *many = new ListEntry[std::size_t(m_size) * 2];
             std::copy(m_data.many, m_data.many + m_size, many);
             delete[] m_data.many;
             m_data.many = many;
@@ -173,8 +186,8 @@ public:
         if (n >= m_size)
             return;
         if (n <= kInPlace && onHeap()) {
-            ZSignalRecord **many = m_data.many;
-            m_data.few[0] = m_data.few[1] = nullptr;
+            ListEntry *many = m_data.many;
+            std::fill(m_data.few, m_data.few + kInPlace, ListEntry{});
             std::copy(many, many + n, m_data.few);
             delete[] many;
         }
@@ -185,17 +198,17 @@ public:
     {
         if (onHeap())
             delete[] m_data.many;
-        m_data.few[0] = m_data.few[1] = nullptr;
+        std::fill(m_data.few, m_data.few + kInPlace, ListEntry{});
         m_size = 0;
     }
 
 private:
     bool onHeap() const { return m_size > kInPlace; }
-    union Data {
-        ZSignalRecord *few[kInPlace];  // up to two entries
-        ZSignalRecord **many;
-    } m_data{};
     unsigned m_size = 0;
+    union Data {
+        ListEntry few[kInPlace];  // up to two entries
+        ListEntry *many;
+    } m_data{};
 };
 static_assert(std::is_trivially_copyable_v<RecordList>);
 
@@ -204,14 +217,7 @@ static_assert(std::is_trivially_copyable_v<RecordList>);
 // to the list it runs. Lists are only ever added; the block is replaced by a larger
 // one when it is full (which moves every list and the header with it).
 struct ZObject::Connections {
-    struct List {
-        // Null entries: ended since the last compaction. The fields after it use
-        // its tail padding.
-        [[no_unique_address]] RecordList nodes;
-        int signal = -1;
-        int emitting = 0;
-        unsigned dead = 0;  // ended since the last compaction
-    };
+    using List = RecordList;
     static_assert(std::is_trivially_copyable_v<List>);
 
     EmitFrame *frames = nullptr;  // the object's emissions running, innermost first
@@ -248,7 +254,7 @@ struct ZObject::Connections {
     ~Connections()
     {
         for (List &l : *this)
-            l.nodes.release();
+            l.release();
     }
 
     List *begin() { return reinterpret_cast<List *>(this + 1); }
@@ -331,13 +337,13 @@ struct ZObject::Connections {
     {
         if (l.emitting == 0 && l.dead > 0) {
             std::size_t out = 0;
-            for (ZSignalRecord *r : l.nodes) {
-                if (!r)
+            for (ListEntry e : l) {
+                if (!e.record)
                     continue;
-                r->slot = static_cast<unsigned>(out);
-                l.nodes[out++] = r;
+                e.record->slot = static_cast<unsigned>(out);
+                l[out++] = e;
             }
-            l.nodes.resize(out);
+            l.resize(out);
             l.dead = 0;
         }
     }
@@ -345,11 +351,11 @@ struct ZObject::Connections {
     // many as half of it, so that ending n connections one by one costs O(n).
     static void compactAfterDisconnect(List &l)
     {
-        if (l.dead * 2 >= l.nodes.size())
+        if (l.dead * 2 >= l.size())
             compact(l);
     }
 
-    static void append(ZObject *sender, ZSignalRecord *record, int signal)
+    static void append(ZObject *sender, ZSignalReceiver *receiver, ZSignalRecord *record, int signal)
     {
         if (!sender->m_connections)
             sender->m_connections.reset(create(4));
@@ -357,12 +363,13 @@ struct ZObject::Connections {
         sender->m_state |= std::uint64_t(1) << listedBit(signal);
         record->sender = sender;
         record->signal = signal;
-        record->slot = static_cast<unsigned>(list.nodes.size());
-        list.nodes.push_back(record);
+        record->slot = static_cast<unsigned>(list.size());
+        list.push_back(ListEntry{receiver, record});
     }
     // Runs an ordinary connection's slot.
-    static void runConnection(ZSignalRecord *record, ZVariant **argv);
-    static bool isConnection(const ZSignalRecord *r) { return r->notify == &runConnection; }
+    static void runConnection(ZSignalReceiver *receiver, ZSignalRecord *record, ZObject *sender, int signal,
+                              ZVariant **argv);
+    static bool isConnection(const ZSignalReceiver *r) { return r->notify == &runConnection; }
     // Takes a record out of its sender's list; `notify`: tell the sender.
     static void remove(ZSignalRecord *record, bool notify)
     {
@@ -371,9 +378,9 @@ struct ZObject::Connections {
             return;
         record->sender = nullptr;
         List *listed = s->m_connections ? s->m_connections->find(record->signal) : nullptr;
-        if (!listed || record->slot >= listed->nodes.size() || listed->nodes[record->slot] != record)
+        if (!listed || record->slot >= listed->size() || (*listed)[record->slot].record != record)
             return;
-        listed->nodes[record->slot] = nullptr;
+        (*listed)[record->slot] = ListEntry{};
         ++listed->dead;
         // A sender on its way out drops its lists whole.
         if (!s->isBeingDestroyed()) {
@@ -384,9 +391,10 @@ struct ZObject::Connections {
     }
 };
 
-void ZObject::Connections::runConnection(ZSignalRecord *record, ZVariant **argv)
+void ZObject::Connections::runConnection(ZSignalReceiver *receiver, ZSignalRecord *record, ZObject *, int,
+                                         ZVariant **argv)
 {
-    auto *n = static_cast<ConnectionNode *>(record->owner);
+    auto *n = static_cast<ConnectionNode *>(receiver);
     if (n->context && !n->context->object) {
         // Its context is gone: the connection ends.
         n->alive = false;
@@ -415,8 +423,7 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
     auto *s = const_cast<ZObject *>(sender);
     auto node = std::make_shared<ConnectionNode>();
     node->slot = std::move(slot);
-    node->record.notify = &Connections::runConnection;
-    node->record.owner = node.get();
+    node->notify = &Connections::runConnection;
     node->self = node;
     if (context) {
         auto *c = const_cast<ZObject *>(context);
@@ -435,22 +442,22 @@ ZConnection ZObject::connect(const ZObject *sender, int signalIndex, const ZObje
         }
         ctx.push_back(node);
     }
-    Connections::append(s, &node->record, signalIndex);
+    Connections::append(s, node.get(), &node->record, signalIndex);
     s->connectNotify(m);
     return ZConnection(std::static_pointer_cast<void>(node));
 }
 
-bool ZObject::link(ZSignalRecord *record, ZObject *sender, int signalIndex)
+bool ZObject::link(ZSignalRecord *record, ZSignalReceiver *receiver, ZObject *sender, int signalIndex)
 {
     if (!record)
         return false;
     unlink(record);
-    if (!sender || signalIndex < 0 || !record->notify || sender->isBeingDestroyed())
+    if (!receiver || !receiver->notify || !sender || signalIndex < 0 || sender->isBeingDestroyed())
         return false;
     ZMetaMethod m = sender->metaObject()->method(signalIndex);
     if (!m.isValid() || m.methodType() != ZMethodKind::Signal)
         return false;
-    Connections::append(sender, record, signalIndex);
+    Connections::append(sender, receiver, record, signalIndex);
     sender->connectNotify(m);
     return true;
 }
@@ -470,8 +477,8 @@ void ZObject::relink(ZSignalRecord *from, ZSignalRecord *to)
     from->sender = nullptr;
     ZObject *s = to->sender;
     Connections::List *listed = s && s->m_connections ? s->m_connections->find(to->signal) : nullptr;
-    if (listed && to->slot < listed->nodes.size() && listed->nodes[to->slot] == from)
-        listed->nodes[to->slot] = to;
+    if (listed && to->slot < listed->size() && (*listed)[to->slot].record == from)
+        (*listed)[to->slot].record = to;
     else
         to->sender = nullptr;
 }
@@ -502,11 +509,11 @@ int ZObject::receivers(int signalIndex) const
     if (!list)
         return 0;
     int n = 0;
-    for (ZSignalRecord *r : list->nodes) {
-        if (!r)
+    for (ListEntry e : *list) {
+        if (!e.record)
             continue;
-        if (Connections::isConnection(r)) {
-            auto *node = static_cast<const ConnectionNode *>(r->owner);
+        if (Connections::isConnection(e.receiver)) {
+            auto *node = static_cast<const ConnectionNode *>(e.receiver);
             if (!node->alive || (node->context && !node->context->object))
                 continue;
         }
@@ -529,7 +536,7 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
     if (!sender->isListed(signal))
         return;
     ZObject::Connections::List *list = conns->find(signal);
-    if (!list || list->nodes.empty())
+    if (!list || list->empty())
         return;
     ZVariant *none[1] = {nullptr};
     if (!argv)
@@ -548,16 +555,17 @@ void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int 
     } pop{frame, sender};
     // A slot may connect to another signal of the sender, which can move the lists
     // and replace their block: the list is looked up again after a slot that added one.
-    const std::size_t count = list->nodes.size();
+    const std::size_t count = list->size();
     std::size_t lists = conns->count;
     ++list->emitting;
     for (std::size_t i = 0; i < count; ++i) {
         // A record unlinked meanwhile is null; one moved is found at its new place.
-        // Nothing of it is read after it ran: its owner may have ended it.
-        if (ZSignalRecord *r = list->nodes[i])
-            r->notify(r, argv);
-        else
+        // Nothing of it is read after it ran: its owner may have ended it. The
+        // record itself is not read here at all: its receiver has what it needs.
+        const ListEntry e = (*list)[i];
+        if (!e.record)
             continue;
+        e.receiver->notify(e.receiver, e.record, sender, signal, argv);
         if (frame.senderGone)
             return;  // the sender is gone, and its lists with it
         if (sender->m_connections.get() != conns || conns->count != lists) {
@@ -630,12 +638,12 @@ ZObject::~ZObject()
         // every list has been seen.
         std::vector<std::shared_ptr<ConnectionNode>> ended;
         for (auto &l : *m_connections)
-            for (ZSignalRecord *r : l.nodes) {
-                if (!r)
+            for (ListEntry e : l) {
+                if (!e.record)
                     continue;
-                r->sender = nullptr;
-                if (Connections::isConnection(r)) {
-                    auto *n = static_cast<ConnectionNode *>(r->owner);
+                e.record->sender = nullptr;
+                if (Connections::isConnection(e.receiver)) {
+                    auto *n = static_cast<ConnectionNode *>(e.receiver);
                     n->alive = false;
                     ended.push_back(std::move(n->self));
                 }

@@ -75,17 +75,24 @@ private:
 // Receives the emitted argument pointers (argv[0] is unused, argv[1..] the arguments).
 using ZSlotFunction = std::function<void(ZVariant **argv)>;
 
-// A dependency record: a light link from one signal of a sender to a plain function,
-// in storage its owner keeps (the engine keeps a binding's records in one block).
+// A dependency record: a light link from one signal of a sender to a receiver, in
+// storage its owner keeps (the engine keeps a binding's records in one block).
 // It runs among the sender's connections in the order it was linked. The owner
 // unlinks it before the storage goes; a sender that is destroyed first leaves
 // `sender` null. Linking, unlinking and moving a record are constant time.
 struct ZSignalRecord {
-    void (*notify)(ZSignalRecord *record, ZVariant **argv) = nullptr;
-    void *owner = nullptr;
     ZObject *sender = nullptr;  // null: not linked
     int signal = -1;
     unsigned slot = 0;  // its place in the sender's list, kept by the sender
+};
+
+// What a record is linked for: the owner of records begins with this (as a base),
+// and the sender's list keeps it beside the record, so that an emission calls the
+// owner without reading the record. `sender` and `signal` are the emission's (the
+// record's own, which it therefore need not read either).
+struct ZSignalReceiver {
+    void (*notify)(ZSignalReceiver *receiver, ZSignalRecord *record, ZObject *sender, int signal,
+                   ZVariant **argv) = nullptr;
 };
 
 class ZObject {
@@ -135,13 +142,13 @@ public:
     static ZConnection connect(const ZObject *sender, std::string_view signalName, const ZObject *context,
                                ZSlotFunction slot);
     static bool disconnect(const ZConnection &connection);
-    // Links a record (its `notify` and `owner` set) to a signal of `sender`, as
+    // Links a record to a signal of `sender` for `receiver` (its `notify` set), as
     // connect() would connect it; false, and the record left unlinked, where connect()
     // would fail.
-    static bool link(ZSignalRecord *record, ZObject *sender, int signalIndex);
+    static bool link(ZSignalRecord *record, ZSignalReceiver *receiver, ZObject *sender, int signalIndex);
     // Ends a record's link (nothing when it is not linked).
     static void unlink(ZSignalRecord *record);
-    // Moves a record to new storage, keeping its link and its place.
+    // Moves a record to new storage, keeping its link, its receiver and its place.
     static void relink(ZSignalRecord *from, ZSignalRecord *to);
     // The one function told of every object as its destruction begins (null: none).
     // The engine's forgets the objects a binding's run read and then destroyed, so

@@ -164,7 +164,7 @@ namespace {
 }
 }  // namespace
 
-inline bool Binding::readUnchanged(const ZSignalRecord *record) const
+inline bool Binding::readUnchanged(const ZSignalRecord *record, const ZObject *sender, int signal) const
 {
     const KeptReads *kp = keptReadsOf(this);
     if (!kp || !deps || record < deps || record >= deps + depCount)
@@ -175,7 +175,7 @@ inline bool Binding::readUnchanged(const ZSignalRecord *record) const
     if (k.reads.size() != depCount)
         return false;
     const CaptureSet::Read &r = k.reads[i];
-    if (r.property < 0 || r.sender != record->sender || r.signal != record->signal)
+    if (r.property < 0 || r.sender != sender || r.signal != signal)
         return false;
     return stillHolds(r);
 }
@@ -219,11 +219,11 @@ BindingDecl *bindingDecl(DocumentData &doc, const zml::Script *script,
 }
 
 namespace {
-void notifyBinding(ZSignalRecord *record, ZVariant **)
+void notifyBinding(ZSignalReceiver *receiver, ZSignalRecord *record, ZObject *sender, int signal, ZVariant **)
 {
-    Binding *b = static_cast<Binding *>(record->owner);
+    Binding *b = static_cast<Binding *>(receiver);
     // A binding already running goes on to report the loop.
-    if (!b->updating && b->readUnchanged(record))
+    if (!b->updating && b->readUnchanged(record, sender, signal))
         return;
     b->update(true);
 }
@@ -283,10 +283,7 @@ void Binding::setDependencies(CaptureSet &captured)
     } else if (!reads.empty()) {
         next = new ZSignalRecord[reads.size()];
     }
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        next[i].notify = &notifyBinding;
-        next[i].owner = this;
-    }
+    notify = &notifyBinding;
     // Records of reads made again keep their link, and their place among the
     // sender's connections; the new reads are linked in the order they were made.
     for (unsigned i = 0; i < depCount; ++i) {
@@ -298,7 +295,7 @@ void Binding::setDependencies(CaptureSet &captured)
     }
     for (std::size_t i = 0; i < reads.size(); ++i)
         if (!next[i].sender && reads[i].sender)
-            ZObject::link(&next[i], reads[i].sender, reads[i].signal);
+            ZObject::link(&next[i], this, reads[i].sender, reads[i].signal);
     for (unsigned i = 0; i < depCount; ++i)
         ZObject::unlink(&deps[i]);
     if (!inRoom())
@@ -872,9 +869,10 @@ static std::shared_ptr<Binding> makeBinding(BindingBlocks &blocks, BindingDecl *
     const bool guarded = !(scope && scope == target);
     const std::size_t room = records * sizeof(ZSignalRecord) + (guarded ? sizeof(ZPointer<ZObject>) : 0);
     blocks.addRoom(room);
-    // A run reads all of the binding but its document hold (its first member), and its
-    // room: the binding ends its control block's allocation, which the room follows.
-    blocks.keepTailTogether(sizeof(Binding) - sizeof(Binding::doc) + room);
+    // A run reads all of the binding (the notification its records' receiver, the
+    // front, and all after its document hold) and its room: the binding ends its
+    // control block's allocation, which the room follows.
+    blocks.keepTailTogether(sizeof(Binding) + room);
     struct Current {
         explicit Current(BindingBlocks *b) { currentBindingBlocks = b; }
         ~Current() { currentBindingBlocks = nullptr; }

@@ -640,8 +640,10 @@ struct BindingDecl {
 
 // Bindings are held by shared pointers (the object they write, a taken binding's
 // handle, an instantiation that is making them); a binding whose last holder lets go
-// while it runs ends when its run does (its maker's allocator defers it).
-struct Binding {
+// while it runs ends when its run does (its maker's allocator defers it). Its records
+// are linked for it as their receiver (the base), so that an emission reaches the
+// binding straight from the sender's list.
+struct Binding : ZSignalReceiver {
     // Keeps alive the document its declaration belongs to; a run reads the document
     // through the declaration, so this comes first, away from what a run reads.
     std::shared_ptr<DocumentData> doc;
@@ -701,9 +703,10 @@ struct Binding {
     void run(bool fromSignal = false);
     void disconnectAll();
     void setDependencies(CaptureSet &captured);
-    // Whether the property whose announcement reached `record` still holds the value
-    // this binding's last run read from it (known only for recent runs).
-    bool readUnchanged(const ZSignalRecord *record) const;
+    // Whether the property whose announcement (`signal` of `sender`) reached `record`
+    // still holds the value this binding's last run read from it (known only for
+    // recent runs).
+    bool readUnchanged(const ZSignalRecord *record, const ZObject *sender, int signal) const;
     // Keeps what the run that just set the dependencies read (takes `captured`'s reads).
     void keepReads(CaptureSet &captured);
     std::string propertyName() const;

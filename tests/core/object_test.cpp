@@ -433,15 +433,20 @@ TEST(Object, AttachedObjectIsCreatedOncePerAttacheeAndOwnedByIt)
 // Dependency records: plain links kept by their owner, run among the ordinary
 // connections of a signal in the order both were made.
 namespace {
-struct Probe {
+struct Probe : ZSignalReceiver {
     ZSignalRecord record;
+    const ZSignalRecord *notified = nullptr;  // the record of the last notification
     std::vector<int> *calls = nullptr;
     int id = 0;
     std::function<void()> then;  // run inside the next notification, once
 };
-void probeNotify(ZSignalRecord *r, ZVariant **)
+void probeNotify(ZSignalReceiver *receiver, ZSignalRecord *r, ZObject *sender, int signal, ZVariant **)
 {
-    auto *p = static_cast<Probe *>(r->owner);
+    auto *p = static_cast<Probe *>(receiver);
+    // The emission names its sender and signal: the record's own.
+    EXPECT_EQ(r->sender, sender);
+    EXPECT_EQ(r->signal, signal);
+    p->notified = r;
     p->calls->push_back(p->id);
     if (std::function<void()> then = std::move(p->then)) {
         p->then = nullptr;
@@ -450,8 +455,7 @@ void probeNotify(ZSignalRecord *r, ZVariant **)
 }
 void initProbe(Probe &p, std::vector<int> &calls, int id)
 {
-    p.record.notify = &probeNotify;
-    p.record.owner = &p;
+    p.notify = &probeNotify;
     p.calls = &calls;
     p.id = id;
 }
@@ -468,10 +472,10 @@ TEST(Object, RecordsRunInOrderWithConnectionsAndSurviveChangesDuringEmission)
     initProbe(c, calls, 4);
     initProbe(late, calls, 9);
     ZObject::connect(&g, sig, nullptr, [&](ZVariant **) { calls.push_back(0); });
-    ASSERT_TRUE(ZObject::link(&a.record, &g, sig));
+    ASSERT_TRUE(ZObject::link(&a.record, &a, &g, sig));
     ZObject::connect(&g, sig, nullptr, [&](ZVariant **) { calls.push_back(2); });
-    ASSERT_TRUE(ZObject::link(&b.record, &g, sig));
-    ASSERT_TRUE(ZObject::link(&c.record, &g, sig));
+    ASSERT_TRUE(ZObject::link(&b.record, &b, &g, sig));
+    ASSERT_TRUE(ZObject::link(&c.record, &c, &g, sig));
     EXPECT_EQ(g.receivers(sig), 5);
     g.setLevel(1);
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -482,7 +486,7 @@ TEST(Object, RecordsRunInOrderWithConnectionsAndSurviveChangesDuringEmission)
     Probe moved;
     a.then = [&] {
         ZObject::unlink(&c.record);
-        ZObject::link(&late.record, &g, sig);
+        ZObject::link(&late.record, &late, &g, sig);
     };
     b.then = [&] {
         ZObject::relink(&b.record, &moved.record);
@@ -492,18 +496,19 @@ TEST(Object, RecordsRunInOrderWithConnectionsAndSurviveChangesDuringEmission)
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(b.record.sender, nullptr);
     EXPECT_EQ(moved.record.sender, &g);
-    EXPECT_EQ(moved.record.owner, &b);
+    EXPECT_EQ(b.notified, &b.record);
     EXPECT_EQ(c.record.sender, nullptr);
     calls.clear();
     g.setLevel(3);
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3, 9}));
+    EXPECT_EQ(b.notified, &moved.record) << "a moved record keeps its receiver";
 
     // Many links ended one by one (the list is compacted on the way) keep the
     // places of the others.
     std::vector<Probe> many(40);
     for (int i = 0; i < 40; ++i) {
         initProbe(many[i], calls, 100 + i);
-        ASSERT_TRUE(ZObject::link(&many[i].record, &g, sig));
+        ASSERT_TRUE(ZObject::link(&many[i].record, &many[i], &g, sig));
     }
     for (int i = 0; i < 40; ++i)
         if (i % 4 != 1)
@@ -532,8 +537,8 @@ TEST(Object, SenderDestroyedByARecordStopsTheWalkAndLeavesRecordsUnlinked)
     initProbe(first, calls, 1);
     initProbe(second, calls, 2);
     first.then = [&] { delete g; };
-    ASSERT_TRUE(ZObject::link(&first.record, g, sig));
-    ASSERT_TRUE(ZObject::link(&second.record, g, sig));
+    ASSERT_TRUE(ZObject::link(&first.record, &first, g, sig));
+    ASSERT_TRUE(ZObject::link(&second.record, &second, g, sig));
     int after = 0;
     ZObject::connect(g, sig, nullptr, [&](ZVariant **) { ++after; });
     g->setLevel(3);
@@ -552,7 +557,7 @@ TEST(Object, SenderDestroyedByARecordStopsTheWalkAndLeavesRecordsUnlinked)
         ZObject::unlink(&owned->record);
         delete owned;
     };
-    ASSERT_TRUE(ZObject::link(&owned->record, h, sig));
+    ASSERT_TRUE(ZObject::link(&owned->record, owned, h, sig));
     calls.clear();
     h->setLevel(4);
     EXPECT_EQ(calls, (std::vector<int>{7}));
@@ -560,14 +565,18 @@ TEST(Object, SenderDestroyedByARecordStopsTheWalkAndLeavesRecordsUnlinked)
     Probe refused;
     initProbe(refused, calls, 8);
     ZObject::connect(h, ZObject::DestroyedSignal, nullptr, [&](ZVariant **) {
-        EXPECT_FALSE(ZObject::link(&refused.record, h, sig));
+        EXPECT_FALSE(ZObject::link(&refused.record, &refused, h, sig));
     });
     delete h;
     EXPECT_EQ(refused.record.sender, nullptr);
-    EXPECT_FALSE(ZObject::link(&refused.record, nullptr, sig));
+    EXPECT_FALSE(ZObject::link(&refused.record, &refused, nullptr, sig));
     Gadget k;
-    EXPECT_FALSE(ZObject::link(&refused.record, &k, 99)) << "no such signal";
-    EXPECT_FALSE(ZObject::link(&refused.record, &k, k.metaObject()->indexOfMethod("twice(int)"))) << "not a signal";
+    EXPECT_FALSE(ZObject::link(&refused.record, &refused, &k, 99)) << "no such signal";
+    EXPECT_FALSE(ZObject::link(&refused.record, &refused, &k, k.metaObject()->indexOfMethod("twice(int)")))
+        << "not a signal";
+    EXPECT_FALSE(ZObject::link(&refused.record, nullptr, &k, sig)) << "no receiver";
+    ZSignalReceiver silent;
+    EXPECT_FALSE(ZObject::link(&refused.record, &silent, &k, sig)) << "a receiver with no notify";
 }
 
 TEST(Object, EmissionsFollowListsMovedByTheirSlotsAndStopOnlyForTheirOwnSender)
@@ -585,13 +594,13 @@ TEST(Object, EmissionsFollowListsMovedByTheirSlotsAndStopOnlyForTheirOwnSender)
     initProbe(onName, calls, 20);
     initProbe(onDestroyed, calls, 30);
     a.then = [&] {
-        ASSERT_TRUE(ZObject::link(&onName.record, &g, ZObject::ObjectNameChangedSignal));
-        ASSERT_TRUE(ZObject::link(&onDestroyed.record, &g, ZObject::DestroyedSignal));
+        ASSERT_TRUE(ZObject::link(&onName.record, &onName, &g, ZObject::ObjectNameChangedSignal));
+        ASSERT_TRUE(ZObject::link(&onDestroyed.record, &onDestroyed, &g, ZObject::DestroyedSignal));
         ZObject::unlink(&b.record);
     };
-    ASSERT_TRUE(ZObject::link(&a.record, &g, sig));
-    ASSERT_TRUE(ZObject::link(&b.record, &g, sig));
-    ASSERT_TRUE(ZObject::link(&c.record, &g, sig));
+    ASSERT_TRUE(ZObject::link(&a.record, &a, &g, sig));
+    ASSERT_TRUE(ZObject::link(&b.record, &b, &g, sig));
+    ASSERT_TRUE(ZObject::link(&c.record, &c, &g, sig));
     g.setLevel(1);
     EXPECT_EQ(calls, (std::vector<int>{1, 3}));
     // Nested emissions: another object destroyed inside an emission of its own, nested
@@ -602,8 +611,8 @@ TEST(Object, EmissionsFollowListsMovedByTheirSlotsAndStopOnlyForTheirOwnSender)
     initProbe(killsOther, calls, 40);
     initProbe(afterOther, calls, 41);
     killsOther.then = [&] { delete other; };
-    ASSERT_TRUE(ZObject::link(&killsOther.record, other, sig));
-    ASSERT_TRUE(ZObject::link(&afterOther.record, other, sig));
+    ASSERT_TRUE(ZObject::link(&killsOther.record, &killsOther, other, sig));
+    ASSERT_TRUE(ZObject::link(&afterOther.record, &afterOther, other, sig));
     onName.then = [&] { other->setLevel(1); };
     c.then = [&] { g.setObjectName("renamed"); };
     calls.clear();
@@ -620,10 +629,10 @@ TEST(Object, EmissionsFollowListsMovedByTheirSlotsAndStopOnlyForTheirOwnSender)
     initProbe(killer, calls, 60);
     renames.then = [&] { h->setObjectName("x"); };
     killer.then = [&] { delete h; };
-    ASSERT_TRUE(ZObject::link(&outer.record, h, sig));
-    ASSERT_TRUE(ZObject::link(&renames.record, h, sig));
-    ASSERT_TRUE(ZObject::link(&last.record, h, sig));
-    ASSERT_TRUE(ZObject::link(&killer.record, h, ZObject::ObjectNameChangedSignal));
+    ASSERT_TRUE(ZObject::link(&outer.record, &outer, h, sig));
+    ASSERT_TRUE(ZObject::link(&renames.record, &renames, h, sig));
+    ASSERT_TRUE(ZObject::link(&last.record, &last, h, sig));
+    ASSERT_TRUE(ZObject::link(&killer.record, &killer, h, ZObject::ObjectNameChangedSignal));
     calls.clear();
     h->setLevel(1);
     EXPECT_EQ(calls, (std::vector<int>{50, 51, 60}));
@@ -705,7 +714,7 @@ TEST(Object, ListsOfManySignalsAreFoundWhereverTheirIndexLies)
         for (std::size_t k = 0; k < 2; ++k) {
             Probe &p = probes[2 * i + k];
             initProbe(p, calls, signals[i] * 10 + int(k));
-            ASSERT_TRUE(ZObject::link(&p.record, &w, signals[i]));
+            ASSERT_TRUE(ZObject::link(&p.record, &p, &w, signals[i]));
         }
     for (int s : signals) {
         calls.clear();
@@ -734,7 +743,7 @@ TEST(Object, ListsOfManySignalsAreFoundWhereverTheirIndexLies)
     Probe &first = probes[2];  // signal 130
     first.then = [&] {
         for (std::size_t i = 0; i < added.size(); ++i)
-            ASSERT_TRUE(ZObject::link(&late[i].record, &w, added[i]));
+            ASSERT_TRUE(ZObject::link(&late[i].record, &late[i], &w, added[i]));
         ZObject::unlink(&probes[1].record);  // the last signal's second record
     };
     calls.clear();
@@ -781,10 +790,10 @@ TEST(Object, ListsOfAnySizeKeepTheirOrderAsTheyGrowAndShrinkDuringEmissions)
         for (int i = 0; i < n + 2; ++i)
             initProbe(probes[std::size_t(i)], calls, i);
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(ZObject::link(&probes[std::size_t(i)].record, &g, sig));
+            ASSERT_TRUE(ZObject::link(&probes[std::size_t(i)].record, &probes[std::size_t(i)], &g, sig));
         probes[0].then = [&] {
-            ASSERT_TRUE(ZObject::link(&probes[std::size_t(n)].record, &g, sig));
-            ASSERT_TRUE(ZObject::link(&probes[std::size_t(n) + 1].record, &g, sig));
+            ASSERT_TRUE(ZObject::link(&probes[std::size_t(n)].record, &probes[std::size_t(n)], &g, sig));
+            ASSERT_TRUE(ZObject::link(&probes[std::size_t(n) + 1].record, &probes[std::size_t(n) + 1], &g, sig));
             if (n > 1)
                 ZObject::unlink(&probes[std::size_t(n) - 1].record);
         };
