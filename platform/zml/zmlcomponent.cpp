@@ -384,7 +384,8 @@ void Binding::run(bool fromSignal)
         s.memo = memo.get();
     }
     ZVariant value;
-    std::string error;
+    std::string &error = captured.error;
+    error.clear();
     bool ok = d.compiled ? runCompiled(s, *d.compiled, &value, &error) : evaluateScript(s, *d.script, &value, &error);
     if (captured.overflowed)
         zmlWarning(target, "Binding of property \"" + propertyName() + "\" reads more than " +
