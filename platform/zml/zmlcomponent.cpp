@@ -324,6 +324,18 @@ namespace {
            (tid == ZMetaTypeId::Void || tid == ZMetaTypeId::ZVariant || value.typeId() == tid);
 }
 
+// A run's warnings, out of its way (they are rare): one naming the binding's property
+// between `before` and `after`, and the one of a failed run.
+[[gnu::cold, gnu::noinline]] void warnAtProperty(const Binding &b, const char *before, const std::string &after)
+{
+    zmlWarning(b.target, before + b.propertyName() + after);
+}
+[[gnu::cold, gnu::noinline]] void warnRunFailed(const DocumentData *dd, const zml::Location &loc,
+                                                const std::string &error)
+{
+    warnAt(std::string(), error.empty() ? locationText(dd, loc) + ": binding failed" : error);
+}
+
 // Whether `info` learnt the accessor a write of property `index` calls on `object`
 // (the accessor depends on the property and the class of the object's live part).
 [[gnu::always_inline]] inline bool learntWriterFor(const ZObject *object, int index, const PropertyInfo &info)
@@ -347,14 +359,14 @@ void Binding::run(bool fromSignal)
     if (memo)
         __builtin_prefetch(memo.get());
     if (updating) {
-        zmlWarning(target, "Binding loop detected for property \"" + propertyName() + "\"");
+        warnAtProperty(*this, "Binding loop detected for property \"", "\"");
         return;
     }
     // Updates run inside the change signals that cause them; a very long chain of
     // bindings is cut off before it could exhaust the stack.
     const int depth = g_runDepth;
     if (depth >= kMaxRunDepth) {
-        zmlWarning(target, "Binding chain too deep at property \"" + propertyName() + "\"");
+        warnAtProperty(*this, "Binding chain too deep at property \"", "\"");
         return;
     }
     CaptureSet &captured = captureBuffer(depth);
@@ -381,11 +393,13 @@ void Binding::run(bool fromSignal)
         s.memo = memo.get();
     }
     ZVariant value;
-    std::string error;
+    std::string &error = captured.error;
+    error.clear();
     bool ok = d.compiled ? runCompiled(s, *d.compiled, &value, &error) : evaluateScript(s, *d.script, &value, &error);
     if (captured.overflowed)
-        zmlWarning(target, "Binding of property \"" + propertyName() + "\" reads more than " +
-                               std::to_string(CaptureSet::kMaxReads) + " values; the later ones are not followed");
+        warnAtProperty(*this, "Binding of property \"",
+                       "\" reads more than " + std::to_string(CaptureSet::kMaxReads) +
+                           " values; the later ones are not followed");
     if (!removed && target) {
         // Mostly a run reads what the last one read, in the same order: the records
         // stay as they are, which is told here without a call.
@@ -403,8 +417,9 @@ void Binding::run(bool fromSignal)
         else
             writeProperty(target, property, d.valueMember, value, WriteSite(dd, d.script->loc), true,
                           &decl->info);
-    } else if (!ok)
-        warnAt(std::string(), error.empty() ? locationText(dd, d.script->loc) + ": binding failed" : error);
+    } else if (!ok) {
+        warnRunFailed(dd, d.script->loc, error);
+    }
     updating = false;
     if (ending)
         endLetGoBinding(this);

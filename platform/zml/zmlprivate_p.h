@@ -458,6 +458,8 @@ struct CaptureSet {
     // The reads one run follows; later ones are dropped (and `overflowed` set).
     static constexpr std::size_t kMaxReads = (1u << 21) - 1;
     bool overflowed = false;
+    // What made the run fail, kept with the buffer so that a run sets up no text of its own.
+    std::string error;
 
     // A read of the next record is new to the run (defined after Binding).
     [[gnu::always_inline]] inline void add(ZObject *sender, int signal, int property = -1,

@@ -158,6 +158,35 @@ Item {
     EXPECT_EQ(num(root->property("height")), 5);
 }
 
+TEST_F(ZmlBindings, RunsInTurnReportEachItsOwnFailure)
+{
+    // Runs one after the other at the same depth share where their failure text is kept.
+    ZObject *root = create(R"(
+import Test.Items
+Item {
+    id: root
+    property var a: null
+    property var b: null
+    width: a.width
+    height: b.height
+}
+)");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(warnings.size(), 2u) << allWarnings();
+    EXPECT_NE(warnings[0].find("Test.zml:7:13: TypeError: Cannot read property 'width' of null"), std::string::npos)
+        << allWarnings();
+    EXPECT_NE(warnings[1].find("Test.zml:8:14: TypeError: Cannot read property 'height' of null"), std::string::npos)
+        << allWarnings();
+    warnings.clear();
+    zmlSetProperty(root, "a", ZVariant(root));  // width runs and succeeds: nothing to report
+    EXPECT_TRUE(warnings.empty()) << allWarnings();
+    zmlSetProperty(root, "b", ZVariant());  // height fails again, with its own text alone
+    ASSERT_EQ(warnings.size(), 1u) << allWarnings();
+    EXPECT_NE(warnings[0].find("Test.zml:8:14: TypeError: Cannot read property 'height' of undefined"),
+              std::string::npos)
+        << allWarnings();
+}
+
 TEST_F(ZmlBindings, FirstEvaluationOrderAndCompletion)
 {
     TStatus::log.clear();
