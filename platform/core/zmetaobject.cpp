@@ -292,6 +292,21 @@ void ZMetaProperty::readInto(const ZObject *object, ZVariant &out) const
     propertyMetacall(m_mo, const_cast<ZObject *>(object), ZMetaCall::ReadProperty, m_index, argv);
 }
 
+namespace {
+// A read that no accessor serves: through the declaring class's static meta-call when
+// it serves the property (`d`), otherwise routed, as propertyMetacall does.
+ZVariant readThroughMetacall(const ZMetaObject *mo, ZObject *object, int index, const ZMetaPropertyData *d)
+{
+    ZVariant out;
+    ZVariant *argv[1] = {&out};
+    if (!d)
+        ZMetaObject::metacall(object, ZMetaCall::ReadProperty, index, argv);
+    else if (mo->m_staticMetacall)
+        mo->m_staticMetacall(object, ZMetaCall::ReadProperty, static_cast<int>(d - mo->m_properties), argv);
+    return out;
+}
+}  // namespace
+
 ZVariant ZMetaProperty::read(const ZObject *object) const
 {
     if (!m_d || !object || !isReadable())
@@ -302,13 +317,7 @@ ZVariant ZMetaProperty::read(const ZObject *object) const
     const ZMetaPropertyData *d = servingEntry(m_mo, o, m_index);
     if (d && d->read)
         return d->read(o);
-    ZVariant out;
-    ZVariant *argv[1] = {&out};
-    if (!d)
-        ZMetaObject::metacall(o, ZMetaCall::ReadProperty, m_index, argv);
-    else if (m_mo->m_staticMetacall)
-        m_mo->m_staticMetacall(o, ZMetaCall::ReadProperty, static_cast<int>(d - m_mo->m_properties), argv);
-    return out;
+    return readThroughMetacall(m_mo, o, m_index, d);
 }
 
 bool ZMetaProperty::write(ZObject *object, const ZVariant &value) const
