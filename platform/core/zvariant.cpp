@@ -451,7 +451,7 @@ ZVariant ZVariant::convertedTo(int id, bool *ok) const
     return done({}, false);
 }
 
-bool operator==(const ZVariant &a, const ZVariant &b)
+bool ZVariant::equalOther(const ZVariant &a, const ZVariant &b)
 {
     if (a.isNumber() && b.isNumber())
         return a.toDouble() == b.toDouble();

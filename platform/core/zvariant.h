@@ -98,7 +98,8 @@ public:
             moveAssignOther(other);
         return *this;
     }
-    ~ZVariant()
+    // Always inline: a plain kind ends with one test, where a call costs more than that.
+    [[gnu::always_inline]] ~ZVariant()
     {
         if (!plainKind(m_v.index()))
             destroyOther();
@@ -193,8 +194,24 @@ public:
     // (and an undefined result) when it does not.
     ZVariant convertedTo(int typeId, bool *ok = nullptr) const;
 
-    // Equal kinds and values; numbers compare by value across int and double.
-    friend bool operator==(const ZVariant &a, const ZVariant &b);
+    // Equal kinds and values; numbers compare by value across int and double. Two
+    // values of the same plain kind compare inline.
+    friend bool operator==(const ZVariant &a, const ZVariant &b)
+    {
+        const std::size_t i = a.m_v.index();
+        if (i == b.m_v.index()) {
+            switch (i) {
+            case 0:
+            case 1: return true;
+            case 2: return *std::get_if<2>(&a.m_v) == *std::get_if<2>(&b.m_v);
+            case 3: return *std::get_if<3>(&a.m_v) == *std::get_if<3>(&b.m_v);
+            case 4: return *std::get_if<4>(&a.m_v) == *std::get_if<4>(&b.m_v);
+            case 7: return *std::get_if<7>(&a.m_v) == *std::get_if<7>(&b.m_v);
+            default: break;
+            }
+        }
+        return equalOther(a, b);
+    }
 
 private:
     using Storage = std::variant<std::monostate, Null, bool, int, double, ::ZString, ::ZByteArray, ::ZColor,
@@ -205,6 +222,7 @@ private:
     // (most values a property read or a binding passes on are of these kinds).
     static constexpr std::size_t kUserIndex = 13;
     bool otherToBool() const;
+    static bool equalOther(const ZVariant &a, const ZVariant &b);
     static constexpr bool plainKind(std::size_t index) { return index <= 4 || index == 7; }
     // A copy of a plain kind.
     static Storage copyPlain(const Storage &v)

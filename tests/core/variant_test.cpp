@@ -134,6 +134,42 @@ TEST(Variant, MovedFromValuesKeepTheirKindAndSelfMoveKeepsTheValue)
               "file:a-long-enough-name-for-the-heap.png");
 }
 
+// Equality of every pair of plain kinds, and of a plain kind against the others:
+// numbers by value across int and double, NaN equal to nothing, a boolean never equal
+// to a number, undefined and null each equal only to themselves.
+TEST(Variant, EqualityOfPlainKinds)
+{
+    const double nan = std::nan("");
+    struct Case {
+        ZVariant a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {ZVariant(), ZVariant(), true},
+        {ZVariant::null(), ZVariant::null(), true},
+        {ZVariant(), ZVariant::null(), false},
+        {ZVariant(true), ZVariant(true), true},
+        {ZVariant(true), ZVariant(false), false},
+        {ZVariant(true), ZVariant(1), false},
+        {ZVariant(4), ZVariant(4), true},
+        {ZVariant(4), ZVariant(5), false},
+        {ZVariant(4), ZVariant(4.0), true},
+        {ZVariant(2.5), ZVariant(2.5), true},
+        {ZVariant(nan), ZVariant(nan), false},
+        {ZVariant(0.0), ZVariant(-0.0), true},
+        {ZVariant(ZColor::fromRgba(0xFF102030)), ZVariant(ZColor::fromRgba(0xFF102030)), true},
+        {ZVariant(ZColor::fromRgba(0xFF102030)), ZVariant(ZColor::fromRgba(0x80102030)), false},
+        {ZVariant(ZColor()), ZVariant(ZColor()), true},
+        {ZVariant(ZColor::fromRgba(0xFF102030)), ZVariant("#102030"), false},
+        {ZVariant(0), ZVariant(""), false},
+        {ZVariant(), ZVariant(""), false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.a == c.b, c.equal) << c.a.toString().toStdString() << " == " << c.b.toString().toStdString();
+        EXPECT_EQ(c.b == c.a, c.equal) << c.b.toString().toStdString() << " == " << c.a.toString().toStdString();
+    }
+}
+
 TEST(Variant, ObjectValueIsGuarded)
 {
     auto *o = new ZObject;
