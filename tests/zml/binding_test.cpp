@@ -127,6 +127,9 @@ Item {
 )");
     ASSERT_TRUE(root) << allWarnings();
     EXPECT_TRUE(warned("Binding loop detected for property \"")) << allWarnings();
+    EXPECT_TRUE(warned("Binding loop detected for property \"width\"") ||
+                warned("Binding loop detected for property \"height\""))
+        << allWarnings();
     EXPECT_TRUE(std::isfinite(num(root->property("width"))));
     warnings.clear();
     // Mutual bindings that settle are not loops: the framework side sets one.
@@ -441,6 +444,7 @@ TEST_F(ZmlBindings, LongChainsAreCutOffNotOverflowed)
     EXPECT_EQ(num(id(root, "a599")->property("width")), 600);
     zmlSetProperty(id(root, "a0"), "width", 2);
     EXPECT_TRUE(warned("Binding chain too deep")) << "no stack overflow";
+    EXPECT_TRUE(warned("Binding chain too deep at property \"width\"")) << allWarnings();
     EXPECT_EQ(num(id(root, "a300")->property("width")), 302);
 }
 
