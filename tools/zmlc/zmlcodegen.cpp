@@ -169,7 +169,7 @@ public:
     {
         std::string n = fresh();
         line(std::string(cppType(t)) + " " + n + " = " + call + ";");
-        line("if (f.failed)");
+        line("if (f.failed) [[unlikely]]");
         line("    return;");
         return n;
     }
@@ -372,7 +372,7 @@ private:
             return false;
         // Nothing after the statement but the failure check may name the temporary.
         const std::string rest = inner.substr(end + 2);
-        if (rest != indent + "if (f.failed)\n" + indent + "    return;\n" && !rest.empty())
+        if (rest != indent + "if (f.failed) [[unlikely]]\n" + indent + "    return;\n" && !rest.empty())
             return false;
         inner.replace(from, end + 1 - from, indent + r + ".assignMade([&] { return " + init + "; });");
         return true;
@@ -552,7 +552,7 @@ Val Function::member(const Expr &e, bool asBase)
         std::string as = site("AttachedSite", "{" + cppString(tn) + ", " + attachedSlot("", tn) + "}");
         std::string a = fresh();
         line("ZObject *" + a + " = f.attachedOfScope(" + as + ", " + cppString(name) + ", " + locText(e.loc) + ");");
-        line("if (!" + a + ")");
+        line("if (!" + a + ") [[unlikely]]");
         line("    return;");
         std::string s = site("PropertySite", "{" + cppString(name) + "}");
         std::string t = result(Ty::Var, "f.objectMember(" + a + ", " + s + ", false, " + locText(e.loc) + ")");
@@ -749,7 +749,7 @@ Val Function::call(const Expr &e)
         std::string a = fresh();
         line("ZObject *" + a + " = f.nameAttached(" + ns + ", " + ts + ", " + locText(n.loc) + ", " +
              locText(b.loc) + ", " + other + ");");
-        line("if (f.failed)");
+        line("if (f.failed) [[unlikely]]");
         line("    return;");
         failOnNothing("!" + a + " && ", other);
         std::string list = argumentsInPlace(e);
