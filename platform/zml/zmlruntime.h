@@ -36,8 +36,8 @@
 // definitions are in zmlinterp.cpp); what stays inline here is the per-call fast
 // path of a use site: its caches' checks, the number conversions and truthiness.
 // Visible by default even where a library hides its own symbols, so that every unit
-// calls the engine's one copy. The calls a binding's run makes on its common path
-// (noplt) go straight through the address the loader resolved, with no stub between.
+// calls the engine's one copy (the build makes such calls through the address the
+// loader resolved, with no stub between).
 namespace zmlcrt __attribute__((visibility("default"))) {
 
 struct Loc {
@@ -212,8 +212,7 @@ bool globalFunction(std::string_view name, const ZVariant *args, std::size_t cou
 // gave `value` and announces its changes by `signal` (absolute method index), in the
 // run's capture set: what the context's dependOn records, for a sender and a signal
 // the caller has checked.
-[[gnu::noplt]] void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property,
-                               const ZVariant &value);
+void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value);
 
 // ---------------------------------------------------------------------------
 // Caches of a use site: a property's index or a method's choice by meta-object.
@@ -351,7 +350,7 @@ public:
         return indexInOther(o, m);
     }
 
-    [[gnu::noplt]] int indexInOther(ZObject *o, const ZMetaObject *m);
+    int indexInOther(ZObject *o, const ZMetaObject *m);
 
     // Whether the index found holds for an object of meta-object `m` with no look-up.
     bool holdsFor(const ZMetaObject *m) const
@@ -466,7 +465,7 @@ struct MethodSite {
 // The member named by site `s` of a value of a registered value type, read by the
 // members the type registered (the one found is kept at the site); undefined when the
 // type has no readable member of that name.
-[[gnu::noplt]] ZVariant valueTypeMember(const ZVariant &value, PropertySite &s);
+ZVariant valueTypeMember(const ZVariant &value, PropertySite &s);
 
 bool methodNamed(const ZMetaObject *mo, int index, const char *name);
 
@@ -702,7 +701,7 @@ public:
     ZVariant qualifiedAttached(const ZVariant &base, PropertySite &qualifier, AttachedSite &type, Loc lq, Loc lt);
 
     // The attached object of a type for the scope object, for `Type.member`.
-    [[gnu::noplt]] ZObject *attachedOfScope(AttachedSite &site, const char *member, Loc l);
+    ZObject *attachedOfScope(AttachedSite &site, const char *member, Loc l);
 
     int enumValue(EnumSite &s, Loc l)
     {
@@ -720,7 +719,7 @@ public:
     }
 
     // value.member for any value; `owner`: the object the value was read from.
-    [[gnu::noplt]] ZVariant member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner = nullptr);
+    ZVariant member(const ZVariant &base, PropertySite &s, bool capital, Loc l, ZObject *owner = nullptr);
 
     // value.length: a text's is counted inline, any other value's member is as
     // member() gives it.
@@ -744,10 +743,10 @@ public:
     ZVariant addOther(const ZVariant &a, const ZVariant &b, Loc l);
 
     // An invokable of an object, chosen and converted as the interpreter does.
-    [[gnu::noplt]] ZVariant callMethod(ZObject *o, MethodSite &s, Args args, Loc l);
+    ZVariant callMethod(ZObject *o, MethodSite &s, Args args, Loc l);
 
     // base.name(args) for any base that is not a built-in namespace.
-    [[gnu::noplt]] ZVariant callOn(const ZVariant &base, MethodSite &s, Args args, Loc l);
+    ZVariant callOn(const ZVariant &base, MethodSite &s, Args args, Loc l);
 
     // name(args): an invokable of the scope object or the root, else a global function.
     ZVariant callBare(MethodSite &onScope, MethodSite &onRoot, Args args, Loc l);
@@ -904,7 +903,7 @@ private:
             findContext();
     }
 
-    [[gnu::noplt]] void findContext();
+    void findContext();
 
     // What the run took from its memo last, at hand for its next reads: an id (of memo
     // slot m_idSlot) and an attached object of it (of attached slot m_attachedSlot).
