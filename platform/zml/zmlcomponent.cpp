@@ -157,6 +157,10 @@ namespace {
 // line, so that the look for a kept read (mostly not found) stays small.
 [[gnu::noinline]] bool stillHolds(const CaptureSet::Read &r)
 {
+    // The accessor a compiled read found for the sender serves it while the sender's
+    // class is what it was: until its destruction begins.
+    if (r.reader && !r.sender->isBeingDestroyed())
+        return r.value.same(r.reader(r.sender));
     const ZMetaProperty p = r.sender->metaObject()->property(r.property);
     if (!p.isValid() || !p.isReadable())
         return false;

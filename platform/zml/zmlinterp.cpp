@@ -49,9 +49,10 @@ void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &
     }
 }
 
-void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value)
+void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value,
+                ZVariant (*reader)(const ZObject *))
 {
-    set->add(sender, signal, property, &value);
+    set->add(sender, signal, property, &value, reader);
 }
 
 bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args)

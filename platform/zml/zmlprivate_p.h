@@ -404,6 +404,9 @@ struct CaptureSet {
         int signal;
         int property;  // absolute index; -1: no value kept
         KeptValue value;  // meaningful where property >= 0
+        // The table accessor the property was read by, where a compiled read used one
+        // (null: the property is read through the meta-object when checked again).
+        ZVariant (*reader)(const ZObject *);
     };
     // The reads of a run, in their order; the storage is kept from run to run.
     class ReadList {
@@ -463,7 +466,8 @@ struct CaptureSet {
 
     // A read of the next record is new to the run (defined after Binding).
     [[gnu::always_inline]] inline void add(ZObject *sender, int signal, int property = -1,
-                                           const ZVariant *value = nullptr);
+                                           const ZVariant *value = nullptr,
+                                           ZVariant (*reader)(const ZObject *) = nullptr);
     // Whether the run read what the records of the binding given to `begin` list, in
     // their order, and nothing else.
     bool followed(const Binding *b) const;
@@ -515,11 +519,12 @@ private:
     // The place of (sender, signal) among the run's reads, or kFresh (the place then
     // is the end of `reads`), or kDropped; for a read that is not the next record's.
     int place(ZObject *sender, int signal);
-    [[gnu::noinline]] void addOther(ZObject *sender, int signal, int property, const ZVariant *value)
+    [[gnu::noinline]] void addOther(ZObject *sender, int signal, int property, const ZVariant *value,
+                                    ZVariant (*reader)(const ZObject *))
     {
         m_last = nullptr;
         if (m_keep && property >= 0 && value)
-            addKept(sender, signal, property, *value);
+            addKept(sender, signal, property, *value, reader);
         else
             addPlain(sender, signal);
     }
@@ -528,7 +533,7 @@ private:
     {
         const int at = place(sender, signal);
         if (at == kFresh) {
-            reads.push_back(Read{sender, signal, -1, {}});
+            reads.push_back(Read{sender, signal, -1, {}, nullptr});
         } else if (at >= 0 && reads[at].property >= 0) {
             reads[at].property = -1;
             --keptCount;
@@ -536,7 +541,8 @@ private:
     }
     // A read of `property` that gave `value`: kept when the value is of a kind that is;
     // read again, the signal keeps it only for the same property and value.
-    void addKept(ZObject *sender, int signal, int property, const ZVariant &value)
+    void addKept(ZObject *sender, int signal, int property, const ZVariant &value,
+                 ZVariant (*reader)(const ZObject *))
     {
         KeptValue kept;
         if (!kept.keep(value)) {
@@ -545,7 +551,7 @@ private:
         }
         const int at = place(sender, signal);
         if (at == kFresh) {
-            reads.push_back(Read{sender, signal, property, kept});
+            reads.push_back(Read{sender, signal, property, kept, reader});
             ++keptCount;
             return;
         }
@@ -727,7 +733,8 @@ inline void CaptureSet::begin(bool keepValues, const Binding *last)
     nextEpoch();
 }
 
-void CaptureSet::add(ZObject *sender, int signal, int property, const ZVariant *value)
+void CaptureSet::add(ZObject *sender, int signal, int property, const ZVariant *value,
+                     ZVariant (*reader)(const ZObject *))
 {
     // The records are distinct, and while the run follows them it read the ones
     // before the next (their number is within the bound).
@@ -739,11 +746,12 @@ void CaptureSet::add(ZObject *sender, int signal, int property, const ZVariant *
         r.property = -1;
         if (m_keep && property >= 0 && value && r.value.keep(*value)) {
             r.property = property;
+            r.reader = reader;
             ++keptCount;
         }
         return;
     }
-    addOther(sender, signal, property, value);
+    addOther(sender, signal, property, value, reader);
 }
 
 inline bool CaptureSet::followed(const Binding *b) const

@@ -211,8 +211,10 @@ bool globalFunction(std::string_view name, const ZVariant *args, std::size_t cou
 // Records that the run read property `property` (absolute index) of `sender`, which
 // gave `value` and announces its changes by `signal` (absolute method index), in the
 // run's capture set: what the context's dependOn records, for a sender and a signal
-// the caller has checked.
-void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value);
+// the caller has checked. `reader`: the table accessor that read it, if one did (a
+// later check of the kept value reads through it again).
+void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value,
+                ZVariant (*reader)(const ZObject *));
 
 // ---------------------------------------------------------------------------
 // Caches of a use site: a property's index or a method's choice by meta-object.
@@ -372,7 +374,7 @@ public:
         ZVariant out = accessor ? accessor(o) : readThroughCall(o);
         if (notify >= 0)
             if (ZZmlInternal::CaptureSet *set = ctx->capture())
-                recordRead(set, o, notify, index, out);
+                recordRead(set, o, notify, index, out, accessor);
         return out;
 #else
         return ctx->readProperty(o, index);
