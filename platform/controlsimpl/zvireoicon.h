@@ -26,10 +26,12 @@ struct ZVireoIcon {
     // Whether there is anything to show: a name or a source.
     bool isEmpty() const { return name.empty() && source.empty(); }
 
+    // The colour and the size first: a new colour (as a theme switch gives) is told
+    // without comparing the texts.
     friend bool operator==(const ZVireoIcon &a, const ZVireoIcon &b)
     {
-        return a.name == b.name && a.source == b.source && zvSame(a.width, b.width) &&
-               zvSame(a.height, b.height) && a.color == b.color;
+        return a.color == b.color && zvSame(a.width, b.width) && zvSame(a.height, b.height) &&
+               a.name == b.name && a.source == b.source;
     }
 
     // The meta-type "ZVireoIcon" (registered on first use). Inline: every read and

@@ -717,23 +717,22 @@ bool ZDynamicMetaObject::writeValue(ZObject *object, int localProperty, const ZV
     if (!dyn || localProperty < 0 || localProperty >= static_cast<int>(dyn->m_props.size()))
         return false;
     const Property &p = dyn->m_props[localProperty];
-    // A value of the property's type is stored as it stands; another is converted.
-    std::optional<ZVariant> converted;
-    const ZVariant *v = &value;
-    if (p.typeId != ZMetaTypeId::ZVariant && !value.isUndefined() && value.typeId() != p.typeId) {
+    ZVariant &slot = object->m_dynamicValues[localProperty];
+    // A value of the property's type is stored as it stands (most writes, and most of
+    // them leave the value as it was); another is converted first.
+    if (p.typeId == ZMetaTypeId::ZVariant || value.isUndefined() || value.typeId() == p.typeId) {
+        if (slot.typeId() == value.typeId() && slot == value)
+            return true;
+        slot = value;
+    } else {
         bool ok = false;
-        ZVariant c = value.convertedTo(p.typeId, &ok);
+        ZVariant converted = value.convertedTo(p.typeId, &ok);
         if (!ok)
             return false;
-        v = &converted.emplace(std::move(c));
+        if (slot.typeId() == converted.typeId() && slot == converted)
+            return true;
+        slot = std::move(converted);
     }
-    ZVariant &slot = object->m_dynamicValues[localProperty];
-    if (slot.typeId() == v->typeId() && slot == *v)
-        return true;
-    if (converted)
-        slot = std::move(*converted);
-    else
-        slot = value;
     ZMetaObject::activate(object, dyn, dyn->notifySignalOfProperty(localProperty));
     return true;
 }

@@ -819,3 +819,42 @@ TEST(Object, ListsOfAnySizeKeepTheirOrderAsTheyGrowAndShrinkDuringEmissions)
             ZObject::unlink(&p.record);
     }
 }
+
+// A declared property's write: a value of its type is stored as it stands, another is
+// converted first or refused; a write that leaves the value as it was announces nothing.
+TEST(DynamicProperties, WritesConvertRefuseAndAnnounceOnlyChanges)
+{
+    static const ZDynamicMetaObject meta(&ZObject::staticMetaObject, "Counted",
+                                         {{"n", "int"}, {"flag", "bool"}, {"any", "var"}});
+    ZObject o;
+    meta.install(&o);
+    std::array<int, 3> changes{};
+    for (int i = 0; i < 3; ++i)
+        ZObject::connect(&o, (std::string(meta.dynamicProperties()[i].name) + "Changed").c_str(), nullptr,
+                         [&changes, i](ZVariant **) { ++changes[i]; });
+    struct Case {
+        int property;
+        ZVariant value;
+        bool accepted;
+        ZVariant stored;
+        std::array<int, 3> changes;
+    };
+    const Case cases[] = {
+        {0, ZVariant(3), true, ZVariant(3), {1, 0, 0}},
+        {0, ZVariant(3), true, ZVariant(3), {1, 0, 0}},        // the same value: no change
+        {0, ZVariant(3.0), true, ZVariant(3), {1, 0, 0}},      // converted, and equal
+        {0, ZVariant("4"), true, ZVariant(4), {2, 0, 0}},      // converted, and new
+        {0, ZVariant("four"), false, ZVariant(4), {2, 0, 0}},  // refused: left as it was
+        {1, ZVariant(false), true, ZVariant(false), {2, 0, 0}},
+        {1, ZVariant(true), true, ZVariant(true), {2, 1, 0}},
+        {2, ZVariant("text"), true, ZVariant("text"), {2, 1, 1}},
+        {2, ZVariant("text"), true, ZVariant("text"), {2, 1, 1}},
+        {2, ZVariant(5), true, ZVariant(5), {2, 1, 2}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ZDynamicMetaObject::writeValue(&o, c.property, c.value), c.accepted) << c.value.toString().toStdString();
+        const ZVariant &now = o.dynamicValues()[static_cast<std::size_t>(c.property)];
+        EXPECT_TRUE(now.typeId() == c.stored.typeId() && now == c.stored) << c.value.toString().toStdString();
+        EXPECT_EQ(changes, c.changes) << c.value.toString().toStdString();
+    }
+}
