@@ -1268,13 +1268,6 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
     // Arguments are read where they stand: an invokable runs in every re-run of the
     // bindings that call it.
     auto arg = [argv](int i) -> const ZVariant & { return argv && argv[i] ? *argv[i] : kNoArgument; };
-    // An integer argument: callers mostly pass an int (the call converts arguments to
-    // the parameter types), taken as it is; anything else is converted.
-    auto intArg = [&arg](int i) {
-        const ZVariant &v = arg(i);
-        const int *n = v.get<int>();
-        return n ? *n : v.toInt();
-    };
     // A result goes to an undefined value mostly (what callers give): it is made
     // there, with no temporary to move and destroy.
     auto result = [argv](auto &&v) {
@@ -1291,17 +1284,17 @@ void ZVireoVerdantStyle::zu_static_metacall(ZObject *object, ZMetaCall call, int
         }
         switch (index) {
         case 14:
-            result(s->buttonColor(static_cast<Theme>(intArg(1)), arg(2), arg(3), arg(4).toBool(),
+            result(s->buttonColor(static_cast<Theme>(arg(1).toInt()), arg(2), arg(3), arg(4).toBool(),
                                   arg(5).toBool(), arg(6).toBool(), arg(7).toBool()));
             return;
         case 15:
-            result(s->color(static_cast<Color>(intArg(1)), static_cast<Shade>(intArg(2))));
+            result(s->color(static_cast<Color>(arg(1).toInt()), static_cast<Shade>(arg(2).toInt())));
             return;
         case 16:
-            result(s->color(static_cast<Color>(intArg(1))));
+            result(s->color(static_cast<Color>(arg(1).toInt())));
             return;
         case 17:
-            result(s->shade(arg(1).toColor(), static_cast<Shade>(intArg(2))));
+            result(s->shade(arg(1).toColor(), static_cast<Shade>(arg(2).toInt())));
             return;
         case 18:
             result(s->buttonLeftPadding(arg(1).toBool(), arg(2).toBool()));

@@ -292,32 +292,19 @@ void ZMetaProperty::readInto(const ZObject *object, ZVariant &out) const
     propertyMetacall(m_mo, const_cast<ZObject *>(object), ZMetaCall::ReadProperty, m_index, argv);
 }
 
-namespace {
-// A read that no accessor serves: through the declaring class's static meta-call when
-// it serves the property (`d`), otherwise routed, as propertyMetacall does.
-ZVariant readThroughMetacall(const ZMetaObject *mo, ZObject *object, int index, const ZMetaPropertyData *d)
-{
-    ZVariant out;
-    ZVariant *argv[1] = {&out};
-    if (!d)
-        ZMetaObject::metacall(object, ZMetaCall::ReadProperty, index, argv);
-    else if (mo->m_staticMetacall)
-        mo->m_staticMetacall(object, ZMetaCall::ReadProperty, static_cast<int>(d - mo->m_properties), argv);
-    return out;
-}
-}  // namespace
-
 ZVariant ZMetaProperty::read(const ZObject *object) const
 {
     if (!m_d || !object || !isReadable())
         return ZVariant();
     // As propertyMetacall serves a read, with the accessor's value returned as it is
-    // made rather than made in a value handed down.
+    // made rather than made in a value handed down; any other read is the meta-call's.
     ZObject *o = const_cast<ZObject *>(object);
-    const ZMetaPropertyData *d = servingEntry(m_mo, o, m_index);
-    if (d && d->read)
+    if (const ZMetaPropertyData *d = servingEntry(m_mo, o, m_index); d && d->read)
         return d->read(o);
-    return readThroughMetacall(m_mo, o, m_index, d);
+    ZVariant out;
+    ZVariant *argv[1] = {&out};
+    propertyMetacall(m_mo, o, ZMetaCall::ReadProperty, m_index, argv);
+    return out;
 }
 
 bool ZMetaProperty::write(ZObject *object, const ZVariant &value) const

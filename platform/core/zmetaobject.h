@@ -188,6 +188,8 @@ public:
     // of that class); null when the write goes through a meta-call.
     using Writer = bool (*)(ZObject *, const ZVariant &);
     Writer writeAccessor(const ZObject *object) const;
+    // A table's read accessor.
+    using Reader = ZVariant (*)(const ZObject *);
     bool reset(ZObject *object) const;
 
 private:

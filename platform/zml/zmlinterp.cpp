@@ -50,12 +50,16 @@ void convertArguments(ZVariant *args, std::size_t argc, const std::vector<int> &
 }
 
 void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value,
-                ZVariant (*reader)(const ZObject *))
+                ZMetaProperty::Reader reader)
 {
     set->add(sender, signal, property, &value, reader);
 }
 
-bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args)
+namespace {
+// Hands `call` the argument pointers a method's meta-call takes: argv[0] the result,
+// then the arguments.
+template <class Call>
+bool withArgv(ZVariant *out, Args args, Call call)
 {
     constexpr std::size_t kInline = 8;
     ZVariant *inlineArgv[kInline + 1];
@@ -68,7 +72,14 @@ bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args)
     argv[0] = out;
     for (std::size_t i = 0; i < args.count; ++i)
         argv[i + 1] = &args.values[i];
-    return ZMetaObject::metacall(o, ZMetaCall::InvokeMetaMethod, method, argv);
+    return call(argv);
+}
+}  // namespace
+
+bool invokeMethod(ZObject *o, int method, ZVariant *out, Args args)
+{
+    return withArgv(out, args,
+                    [&](ZVariant **argv) { return ZMetaObject::metacall(o, ZMetaCall::InvokeMetaMethod, method, argv); });
 }
 
 std::string toText(const ZVariant &v)
@@ -312,7 +323,7 @@ void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo)
     if (s.mo == mo && s.fixed)
         return;
     if (s.mo == mo && mo->m_methods == s.table && mo->m_methodCount == s.count && mo->m_superClass == s.super &&
-        (s.state != 3 || s.fixed || methodNamed(mo, s.method, s.name)))
+        (s.state != 3 || methodNamed(mo, s.method, s.name)))
         return;
     s.fixed = o->dynamicMetaObject() == nullptr;
     s.mo = mo;
@@ -322,7 +333,6 @@ void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo)
     s.state = chooseOverload(mo, s.name, s.argc, s.method, s.parameterTypes);
     // The class serving the method is the first one up from the object's own whose
     // methods start at or before it, as ZMetaObject::metacall finds it.
-    s.direct = false;
     s.call = nullptr;
     s.local = -1;
     if (s.state != 3 || !s.fixed || s.method < 0)
@@ -332,7 +342,6 @@ void chooseMethod(MethodSite &s, const ZObject *o, const ZMetaObject *mo)
         if (s.method < off)
             continue;
         if (s.method - off < c->m_methodCount) {
-            s.direct = true;
             s.call = c->m_staticMetacall;
             s.local = s.method - off;
         }
@@ -485,18 +494,13 @@ ZVariant Frame::callMethod(ZObject *o, MethodSite &s, Args args, Loc l)
                            std::to_string(args.size()) + " arguments");
     convertArguments(args.values, args.count, s.parameterTypes);
     ZVariant out;
-    if (s.direct) {
+    if (s.call) {
         // The class serving the method was found when it was chosen.
-        constexpr std::size_t kInline = 8;
-        if (args.count <= kInline) {
-            ZVariant *argv[kInline + 1];
-            argv[0] = &out;
-            for (std::size_t i = 0; i < args.count; ++i)
-                argv[i + 1] = &args.values[i];
-            if (s.call)
-                s.call(o, ZMetaCall::InvokeMetaMethod, s.local, argv);
-            return out;
-        }
+        withArgv(&out, args, [&](ZVariant **argv) {
+            s.call(o, ZMetaCall::InvokeMetaMethod, s.local, argv);
+            return true;
+        });
+        return out;
     }
     if (!invokeMethod(o, s.method, &out, args))
         return fail(l, std::string("TypeError: calling ") + mo->className() + "." + s.name + "() failed");

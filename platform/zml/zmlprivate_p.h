@@ -406,7 +406,7 @@ struct CaptureSet {
         KeptValue value;  // meaningful where property >= 0
         // The table accessor the property was read by, where a compiled read used one
         // (null: the property is read through the meta-object when checked again).
-        ZVariant (*reader)(const ZObject *);
+        ZMetaProperty::Reader reader;
     };
     // The reads of a run, in their order; the storage is kept from run to run.
     class ReadList {
@@ -467,7 +467,7 @@ struct CaptureSet {
     // A read of the next record is new to the run (defined after Binding).
     [[gnu::always_inline]] inline void add(ZObject *sender, int signal, int property = -1,
                                            const ZVariant *value = nullptr,
-                                           ZVariant (*reader)(const ZObject *) = nullptr);
+                                           ZMetaProperty::Reader reader = nullptr);
     // Whether the run read what the records of the binding given to `begin` list, in
     // their order, and nothing else.
     bool followed(const Binding *b) const;
@@ -520,7 +520,7 @@ private:
     // is the end of `reads`), or kDropped; for a read that is not the next record's.
     int place(ZObject *sender, int signal);
     [[gnu::noinline]] void addOther(ZObject *sender, int signal, int property, const ZVariant *value,
-                                    ZVariant (*reader)(const ZObject *))
+                                    ZMetaProperty::Reader reader)
     {
         m_last = nullptr;
         if (m_keep && property >= 0 && value)
@@ -542,7 +542,7 @@ private:
     // A read of `property` that gave `value`: kept when the value is of a kind that is;
     // read again, the signal keeps it only for the same property and value.
     void addKept(ZObject *sender, int signal, int property, const ZVariant &value,
-                 ZVariant (*reader)(const ZObject *))
+                 ZMetaProperty::Reader reader)
     {
         KeptValue kept;
         if (!kept.keep(value)) {
@@ -652,8 +652,8 @@ struct BindingDecl {
 // are linked for it as their receiver (the base), so that an emission reaches the
 // binding straight from the sender's list.
 struct Binding : ZSignalReceiver {
-    // Keeps alive the document its declaration belongs to; a run reads the document
-    // through the declaration, so this comes first, away from what a run reads.
+    // Keeps alive the document its declaration belongs to (a run reads the document
+    // through the declaration, not here).
     std::shared_ptr<DocumentData> doc;
     ZObject *target = nullptr;
     // Absolute index on the target (an index of a class's property: no class could hold
@@ -734,7 +734,7 @@ inline void CaptureSet::begin(bool keepValues, const Binding *last)
 }
 
 void CaptureSet::add(ZObject *sender, int signal, int property, const ZVariant *value,
-                     ZVariant (*reader)(const ZObject *))
+                     ZMetaProperty::Reader reader)
 {
     // The records are distinct, and while the run follows them it read the ones
     // before the next (their number is within the bound).

@@ -214,7 +214,7 @@ bool globalFunction(std::string_view name, const ZVariant *args, std::size_t cou
 // the caller has checked. `reader`: the table accessor that read it, if one did (a
 // later check of the kept value reads through it again).
 void recordRead(ZZmlInternal::CaptureSet *set, ZObject *sender, int signal, int property, const ZVariant &value,
-                ZVariant (*reader)(const ZObject *));
+                ZMetaProperty::Reader reader);
 
 // ---------------------------------------------------------------------------
 // Caches of a use site: a property's index or a method's choice by meta-object.
@@ -457,9 +457,8 @@ struct MethodSite {
     int method = -1;
     std::vector<int> parameterTypes;  // meta-types; -1 for enumerations
     // For a method chosen in a compiled-in table: the static meta-call of the class
-    // declaring it and the method's index there, which a call reaches directly
-    // (`direct`), as the meta-object's call would find them.
-    bool direct = false;
+    // declaring it and the method's index there, which a call reaches directly, as the
+    // meta-object's call would find them (null: the call goes through the meta-object).
     ZStaticMetacallFunction call = nullptr;
     int local = -1;
 };

@@ -288,7 +288,7 @@ TEST(VerdantMetaObject, ReadsAgreeThroughAccessorAndMetaCall)
     S *style = tree.styled("w");
     const int off = mo().propertyOffset();
     auto compareAll = [&](const char *state) {
-        for (int i = 0; i < 67; ++i) {
+        for (int i = 0; off + i < mo().propertyCount(); ++i) {
             const ZMetaProperty p = mo().property(off + i);
             const ZVariant direct = p.read(style);
             ZVariant routed;
