@@ -406,6 +406,20 @@ using AccentGroup = SignalGroup<AccentChanged, ThemeOrAccentChanged>;
 using ForegroundGroup = SignalGroup<ForegroundChanged, PrimaryHighlightedTextColorChanged>;
 using BackgroundGroup = SignalGroup<BackgroundChanged, DialogColorChanged, TooltipColorChanged, ToolBarColorChanged>;
 
+// The signals of groups, by absolute index.
+template <int... Signals>
+void addSignals(ZObject::SignalSet &set, SignalGroup<Signals...>)
+{
+    (set.add(ZVireoVerdantStyle::staticMetaObject.methodOffset() + Signals), ...);
+}
+template <class... Groups>
+ZObject::SignalSet signalSet(Groups... groups)
+{
+    ZObject::SignalSet set;
+    (addSignals(set, groups), ...);
+    return set;
+}
+
 // Changes of the attached tree of style objects so far: destructions and
 // re-links. A pass-down compares it before and after each step; while it is
 // unchanged, every child in its snapshot is still there and still its child.
@@ -586,13 +600,13 @@ void ZVireoVerdantStyle::applyTheme(int theme)
 // only objects of one class under each other, so every attached child of a style
 // object is a style object.
 template <class Offer>
-void ZVireoVerdantStyle::forEachChild(const WalkFrame &self, Offer offer)
+void ZVireoVerdantStyle::forEachChild(const WalkFrame &self, const ZObject::SignalSet &emits, Offer offer)
 {
     // Most style objects are leaves: that is settled here, inline, before the
     // walk with its bookkeeping.
     if (!hasAttachedChildren())
         return;
-    walkChildren(self, offer);
+    walkChildren(self, emits, offer);
 }
 
 namespace {
@@ -608,7 +622,7 @@ std::vector<ZVireoAttachedPropertyPropagator *> &walkSnapshots()
 }  // namespace
 
 template <class Offer>
-void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, Offer &offer)
+void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, const ZObject::SignalSet &emits, Offer &offer)
 {
     std::vector<ZVireoAttachedPropertyPropagator *> &children = walkSnapshots();
     const std::size_t begin = children.size();
@@ -630,13 +644,22 @@ void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, Offer &offer)
                     children[j] = nullptr;
             changes = g_treeChanges;
         }
-        // Ask for the next child's memory while this one is handled: a wide tree
-        // is walked from cache misses otherwise.
-        if (i + 1 < end && children[i + 1]) {
-            const char *next = reinterpret_cast<const char *>(children[i + 1]);
-            for (std::size_t line = 0; line < sizeof(ZVireoVerdantStyle); line += 64)
-                __builtin_prefetch(next + line);
-        }
+        // Ask for the memory of the children ahead while this one is handled: a wide
+        // tree is walked from cache misses otherwise, each found through the one
+        // before. The child kSteps + 1 on is asked for; for each nearer one, one step
+        // further along what its emissions will read (its connection lists, then
+        // their receivers), on memory asked for one child before. Every child from
+        // this one on is still there.
+        constexpr std::size_t kSteps = ZObject::kPrefetchSteps;
+        for (std::size_t ahead = (i == begin ? 1 : kSteps + 1); ahead <= kSteps + 1; ++ahead)
+            if (i + ahead < end && children[i + ahead]) {
+                const char *next = reinterpret_cast<const char *>(children[i + ahead]);
+                for (std::size_t line = 0; line < sizeof(ZVireoVerdantStyle); line += 64)
+                    __builtin_prefetch(next + line);
+            }
+        for (std::size_t step = 0; step < kSteps; ++step)
+            if (i + kSteps - step < end && children[i + kSteps - step])
+                children[i + kSteps - step]->prefetchListeners(static_cast<int>(step), emits);
         if (ZVireoAttachedPropertyPropagator *child = children[i])
             offer(static_cast<ZVireoVerdantStyle *>(child));
     }
@@ -647,12 +670,18 @@ void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, Offer &offer)
 template <ZVireoVerdantStyle::SlotKind K>
 void ZVireoVerdantStyle::propagateSlot(const WalkFrame &self)
 {
-    forEachChild(self, [this](ZVireoVerdantStyle *child) { child->inheritSlot<K>(m_slots[K]); });
+    static const ZObject::SignalSet emits = K == PrimarySlot  ? signalSet(PrimaryGroup{})
+                                            : K == AccentSlot  ? signalSet(AccentGroup{})
+                                            : K == ForegroundSlot ? signalSet(ForegroundGroup{})
+                                                                  : signalSet(BackgroundGroup{});
+    forEachChild(self, emits, [this](ZVireoVerdantStyle *child) { child->inheritSlot<K>(m_slots[K]); });
 }
 
 void ZVireoVerdantStyle::propagateTheme(const WalkFrame &self)
 {
-    forEachChild(self, [this](ZVireoVerdantStyle *child) { child->inheritTheme(m_theme); });
+    static const ZObject::SignalSet emits =
+        signalSet(ThemeGroup{}, AccentGroup{}, BackgroundGroup{}, ForegroundGroup{});
+    forEachChild(self, emits, [this](ZVireoVerdantStyle *child) { child->inheritTheme(m_theme); });
 }
 
 // ---------------------------------------------------------------------------

@@ -161,6 +161,8 @@ public:
     ListEntry &operator[](std::size_t i) { return onHeap() ? m_data.many[i] : m_data.few[i]; }
     ListEntry *begin() { return onHeap() ? m_data.many : m_data.few; }
     ListEntry *end() { return begin() + m_size; }
+    const ListEntry *entries() const { return onHeap() ? m_data.many : m_data.few; }
+    bool inPlace() const { return !onHeap(); }
     void push_back(ListEntry r)
     {
         if (m_size < kInPlace) {
@@ -525,6 +527,43 @@ int ZObject::receivers(int signalIndex) const
 bool ZObject::hasConnections(int signalIndex) const
 {
     return receivers(signalIndex) > 0;
+}
+
+namespace {
+// The lines of a connection block asked for ahead of an emission.
+constexpr std::size_t kPrefetchedBlockLines = 4;
+}  // namespace
+
+void ZObject::prefetchListeners(int step, const SignalSet &signals) const
+{
+    const Connections *c = m_connections.get();
+    if (!c || step < 0 || step >= kPrefetchSteps)
+        return;
+    constexpr std::size_t kLine = 64;
+    if (step == 0) {
+        // The block is not read yet: its header and first lists, whatever its size
+        // (asking for memory past a block is harmless).
+        for (std::size_t at = 0; at < kPrefetchedBlockLines * kLine; at += kLine)
+            __builtin_prefetch(reinterpret_cast<const char *>(c) + at);
+        return;
+    }
+    // A list of one or two keeps its entries in the block: its receivers' first two
+    // lines are asked for. A longer list's array is asked for instead.
+    const auto *lists = reinterpret_cast<const Connections::List *>(c + 1);
+    for (unsigned l = 0; l < c->count; ++l) {
+        const Connections::List &list = lists[l];
+        if (!signals.has(list.signal))
+            continue;
+        if (!list.inPlace()) {
+            __builtin_prefetch(list.entries());
+            continue;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (const ZSignalReceiver *r = list.entries()[i].receiver) {
+                __builtin_prefetch(r);
+                __builtin_prefetch(reinterpret_cast<const char *>(r) + kLine);
+            }
+    }
 }
 
 void ZMetaObject::activateConnected(ZObject *sender, const ZMetaObject *mo, int localSignalIndex, ZVariant **argv)

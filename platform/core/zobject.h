@@ -129,6 +129,28 @@ public:
     bool inherits(const char *className) const;
     bool isBeingDestroyed() const { return (m_state & kDestroying) != 0; }
 
+    // Asks for the memory the emissions of this object's signals will read, ahead of
+    // them, for a walk that emits on many objects one after the other: step 0 the
+    // block of its connection lists, step 1 the receivers the lists name. Step 1
+    // reads what step 0 asked for, so a walk takes them a while apart (one object).
+    // Only the lists of `signals` are looked at: those the walk is about to emit.
+    // Changes nothing.
+    static constexpr int kPrefetchSteps = 2;
+    struct SignalSet {
+        static constexpr int kSize = 128;  // signals at or past it are not in any set
+        std::uint64_t bits[kSize / 64] = {};
+        void add(int signal)
+        {
+            if (unsigned(signal) < kSize)
+                bits[unsigned(signal) / 64] |= std::uint64_t(1) << (unsigned(signal) % 64);
+        }
+        bool has(int signal) const
+        {
+            return unsigned(signal) < kSize && ((bits[unsigned(signal) / 64] >> (unsigned(signal) % 64)) & 1);
+        }
+    };
+    void prefetchListeners(int step, const SignalSet &signals) const;
+
     // Properties by name (static, then dynamic). Reading an unknown name gives
     // undefined; writing one returns false.
     ZVariant property(std::string_view name) const;
