@@ -600,7 +600,7 @@ void ZVireoVerdantStyle::applyTheme(int theme)
 // only objects of one class under each other, so every attached child of a style
 // object is a style object.
 template <class Offer>
-void ZVireoVerdantStyle::forEachChild(const WalkFrame &self, const ZObject::SignalSet &emits, Offer offer)
+void ZVireoVerdantStyle::forEachChild(const WalkFrame &self, const ZObject::SignalSet *emits, Offer offer)
 {
     // Most style objects are leaves: that is settled here, inline, before the
     // walk with its bookkeeping.
@@ -619,10 +619,36 @@ std::vector<ZVireoAttachedPropertyPropagator *> &walkSnapshots()
     static std::vector<ZVireoAttachedPropertyPropagator *> v;
     return v;
 }
+
+// Asks for the memory of the children after child i while it is handled: a wide
+// tree is walked from cache misses otherwise, each found through the one before.
+// Without `emits`, the next child's object. With it (a pass whose children run
+// bindings on what it emits, which takes a while each), the objects kObjectsAhead
+// children on, and for each of the kSteps nearer ones one step further along what
+// the emissions of `emits` will read (its connection lists, then their receivers),
+// on memory asked for one child before. Every child from i on is still there.
+void prefetchAhead(const std::vector<ZVireoAttachedPropertyPropagator *> &children, std::size_t i,
+                   std::size_t begin, std::size_t end, const ZObject::SignalSet *emits)
+{
+    constexpr std::size_t kSteps = ZObject::kPrefetchSteps;
+    constexpr std::size_t kObjectsAhead = kSteps + 1;
+    const std::size_t last = emits ? kObjectsAhead : 1;
+    for (std::size_t ahead = (i == begin ? 1 : last); ahead <= last; ++ahead)
+        if (i + ahead < end && children[i + ahead]) {
+            const char *next = reinterpret_cast<const char *>(children[i + ahead]);
+            for (std::size_t line = 0; line < sizeof(ZVireoVerdantStyle); line += 64)
+                __builtin_prefetch(next + line);
+        }
+    if (!emits)
+        return;
+    for (std::size_t step = 0; step < kSteps; ++step)
+        if (i + kSteps - step < end && children[i + kSteps - step])
+            children[i + kSteps - step]->prefetchListeners(static_cast<int>(step), *emits);
+}
 }  // namespace
 
 template <class Offer>
-void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, const ZObject::SignalSet &emits, Offer &offer)
+void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, const ZObject::SignalSet *emits, Offer &offer)
 {
     std::vector<ZVireoAttachedPropertyPropagator *> &children = walkSnapshots();
     const std::size_t begin = children.size();
@@ -644,22 +670,7 @@ void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, const ZObject::Sign
                     children[j] = nullptr;
             changes = g_treeChanges;
         }
-        // Ask for the memory of the children ahead while this one is handled: a wide
-        // tree is walked from cache misses otherwise, each found through the one
-        // before. The child kSteps + 1 on is asked for; for each nearer one, one step
-        // further along what its emissions will read (its connection lists, then
-        // their receivers), on memory asked for one child before. Every child from
-        // this one on is still there.
-        constexpr std::size_t kSteps = ZObject::kPrefetchSteps;
-        for (std::size_t ahead = (i == begin ? 1 : kSteps + 1); ahead <= kSteps + 1; ++ahead)
-            if (i + ahead < end && children[i + ahead]) {
-                const char *next = reinterpret_cast<const char *>(children[i + ahead]);
-                for (std::size_t line = 0; line < sizeof(ZVireoVerdantStyle); line += 64)
-                    __builtin_prefetch(next + line);
-            }
-        for (std::size_t step = 0; step < kSteps; ++step)
-            if (i + kSteps - step < end && children[i + kSteps - step])
-                children[i + kSteps - step]->prefetchListeners(static_cast<int>(step), emits);
+        prefetchAhead(children, i, begin, end, emits);
         if (ZVireoAttachedPropertyPropagator *child = children[i])
             offer(static_cast<ZVireoVerdantStyle *>(child));
     }
@@ -670,18 +681,14 @@ void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, const ZObject::Sign
 template <ZVireoVerdantStyle::SlotKind K>
 void ZVireoVerdantStyle::propagateSlot(const WalkFrame &self)
 {
-    static const ZObject::SignalSet emits = K == PrimarySlot  ? signalSet(PrimaryGroup{})
-                                            : K == AccentSlot  ? signalSet(AccentGroup{})
-                                            : K == ForegroundSlot ? signalSet(ForegroundGroup{})
-                                                                  : signalSet(BackgroundGroup{});
-    forEachChild(self, emits, [this](ZVireoVerdantStyle *child) { child->inheritSlot<K>(m_slots[K]); });
+    forEachChild(self, nullptr, [this](ZVireoVerdantStyle *child) { child->inheritSlot<K>(m_slots[K]); });
 }
 
 void ZVireoVerdantStyle::propagateTheme(const WalkFrame &self)
 {
     static const ZObject::SignalSet emits =
         signalSet(ThemeGroup{}, AccentGroup{}, BackgroundGroup{}, ForegroundGroup{});
-    forEachChild(self, emits, [this](ZVireoVerdantStyle *child) { child->inheritTheme(m_theme); });
+    forEachChild(self, &emits, [this](ZVireoVerdantStyle *child) { child->inheritTheme(m_theme); });
 }
 
 // ---------------------------------------------------------------------------

@@ -230,12 +230,12 @@ private:
     void inheritSlot(const ColorSlot &slot);
 
     // Pass a value down to the attached children.
-    // `emits`: the signals an offer may emit on a child, whose listeners the walk
-    // asks memory for ahead.
+    // `emits` (or null): the signals an offer may emit on a child, whose listeners
+    // the walk asks memory for ahead (a theme pass, whose children run the most).
     template <class Offer>
-    void forEachChild(const WalkFrame &self, const ZObject::SignalSet &emits, Offer offer);
+    void forEachChild(const WalkFrame &self, const ZObject::SignalSet *emits, Offer offer);
     template <class Offer>
-    [[gnu::noinline]] void walkChildren(const WalkFrame &self, const ZObject::SignalSet &emits, Offer &offer);
+    [[gnu::noinline]] void walkChildren(const WalkFrame &self, const ZObject::SignalSet *emits, Offer &offer);
     void propagateTheme(const WalkFrame &self);
     void propagatePrimary(const WalkFrame &self) { propagateSlot<PrimarySlot>(self); }
     void propagateAccent(const WalkFrame &self) { propagateSlot<AccentSlot>(self); }

@@ -534,10 +534,10 @@ namespace {
 constexpr std::size_t kPrefetchedBlockLines = 4;
 }  // namespace
 
-void ZObject::prefetchListeners(int step, const SignalSet &signals) const
+void ZObject::prefetchConnected(int step, const SignalSet &signals) const
 {
     const Connections *c = m_connections.get();
-    if (!c || step < 0 || step >= kPrefetchSteps)
+    if (step < 0 || step >= kPrefetchSteps)
         return;
     constexpr std::size_t kLine = 64;
     if (step == 0) {

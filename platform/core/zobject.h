@@ -149,7 +149,12 @@ public:
             return unsigned(signal) < kSize && ((bits[unsigned(signal) / 64] >> (unsigned(signal) % 64)) & 1);
         }
     };
-    void prefetchListeners(int step, const SignalSet &signals) const;
+    void prefetchListeners(int step, const SignalSet &signals) const
+    {
+        // Most objects a walk passes have no connections: settled inline.
+        if (m_connections)
+            prefetchConnected(step, signals);
+    }
 
     // Properties by name (static, then dynamic). Reading an unknown name gives
     // undefined; writing one returns false.
@@ -223,6 +228,7 @@ private:
     friend std::shared_ptr<ZObjectGuardRecord> zObjectGuardRecord(ZObject *object);
     struct Connections;
     void removeFromSiblings();
+    void prefetchConnected(int step, const SignalSet &signals) const;
 
     // What every emission, property read and write looks at comes first, beside the
     // virtual table, so that it shares the object's first cache line. (The
