@@ -398,6 +398,37 @@ TEST(VerdantSnapshot, HandlersThatCreateAndDestroyStyles)
     EXPECT_EQ(window->attachedChildren().size(), 3u);
 }
 
+// A theme pass reads the connections of the children ahead of the one it handles:
+// a handler that destroys the next two and connects more to a later one leaves the
+// walk to pass over what is gone and find the later one's new lists.
+TEST(VerdantSnapshot, ThemePassOverChildrenDestroyedAndConnectedAhead)
+{
+    StyleTree tree;
+    S *window = tree.styled("window");
+    S *c1 = tree.styled("c1", "window");
+    tree.styled("c2", "window");
+    tree.styled("c3", "window");
+    S *c4 = tree.styled("c4", "window");
+    S *c5 = tree.styled("c5", "window");
+    tree.take();
+    int heard = 0;
+    ZObject::connect(c1, "themeChanged", nullptr, [&](ZVariant **) {
+        for (const char *gone : {"c2", "c3"}) {
+            delete tree.node(gone);
+            tree.forget(gone);
+        }
+        for (const char *signal : {"themeChanged", "accentChanged", "backgroundChanged", "foregroundChanged"})
+            ZObject::connect(c4, signal, nullptr, [&](ZVariant **) { ++heard; });
+    });
+    window->setTheme(S::Dark);
+    EXPECT_EQ(tree.take("themeChanged"),
+              (Log{"c1.themeChanged", "c4.themeChanged", "c5.themeChanged", "window.themeChanged"}));
+    EXPECT_EQ(heard, 4);
+    EXPECT_EQ(c4->theme(), S::Dark);
+    EXPECT_EQ(c5->theme(), S::Dark);
+    EXPECT_EQ(window->attachedChildren().size(), 3u);
+}
+
 TEST(VerdantSnapshot, HandlerThatDestroysTheWalker)
 {
     StyleTree tree;
