@@ -599,14 +599,14 @@ void ZVireoVerdantStyle::applyTheme(int theme)
 // visited; the walk ends when this object itself is destroyed. The base links
 // only objects of one class under each other, so every attached child of a style
 // object is a style object.
-template <class Offer>
+template <bool FarAhead, class Offer>
 void ZVireoVerdantStyle::forEachChild(const WalkFrame &self, const ZObject::SignalSet *emits, Offer offer)
 {
     // Most style objects are leaves: that is settled here, inline, before the
     // walk with its bookkeeping.
     if (!hasAttachedChildren())
         return;
-    walkChildren(self, emits, offer);
+    walkChildren<FarAhead>(self, emits, offer);
 }
 
 namespace {
@@ -620,34 +620,31 @@ std::vector<ZVireoAttachedPropertyPropagator *> &walkSnapshots()
     return v;
 }
 
-// Asks for the memory of the children after child i while it is handled: a wide
-// tree is walked from cache misses otherwise, each found through the one before.
-// Without `emits`, the next child's object. With it (a pass whose children run
-// bindings on what it emits, which takes a while each), the objects kObjectsAhead
-// children on, and for each of the kSteps nearer ones one step further along what
-// the emissions of `emits` will read (its connection lists, then their receivers),
-// on memory asked for one child before. Every child from i on is still there.
-void prefetchAhead(const std::vector<ZVireoAttachedPropertyPropagator *> &children, std::size_t i,
-                   std::size_t begin, std::size_t end, const ZObject::SignalSet *emits)
+// A theme pass asks for memory further ahead than the next child's object (see
+// walkChildren): its children mostly run bindings on what it emits, which takes a
+// while each. The objects kObjectsAhead children after child i are asked for, and for
+// each of the kSteps nearer ones one step further along what the emissions of `emits`
+// will read (its connection lists, then their receivers), on memory asked for one
+// child before. Every child from i on is still there.
+[[gnu::noinline]] void prefetchFarAhead(const std::vector<ZVireoAttachedPropertyPropagator *> &children,
+                                        std::size_t i, std::size_t begin, std::size_t end,
+                                        const ZObject::SignalSet &emits)
 {
     constexpr std::size_t kSteps = ZObject::kPrefetchSteps;
     constexpr std::size_t kObjectsAhead = kSteps + 1;
-    const std::size_t last = emits ? kObjectsAhead : 1;
-    for (std::size_t ahead = (i == begin ? 1 : last); ahead <= last; ++ahead)
+    for (std::size_t ahead = (i == begin ? 1 : kObjectsAhead); ahead <= kObjectsAhead; ++ahead)
         if (i + ahead < end && children[i + ahead]) {
             const char *next = reinterpret_cast<const char *>(children[i + ahead]);
             for (std::size_t line = 0; line < sizeof(ZVireoVerdantStyle); line += 64)
                 __builtin_prefetch(next + line);
         }
-    if (!emits)
-        return;
     for (std::size_t step = 0; step < kSteps; ++step)
         if (i + kSteps - step < end && children[i + kSteps - step])
-            children[i + kSteps - step]->prefetchListeners(static_cast<int>(step), *emits);
+            children[i + kSteps - step]->prefetchListeners(static_cast<int>(step), emits);
 }
 }  // namespace
 
-template <class Offer>
+template <bool FarAhead, class Offer>
 void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, const ZObject::SignalSet *emits, Offer &offer)
 {
     std::vector<ZVireoAttachedPropertyPropagator *> &children = walkSnapshots();
@@ -670,7 +667,15 @@ void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, const ZObject::Sign
                     children[j] = nullptr;
             changes = g_treeChanges;
         }
-        prefetchAhead(children, i, begin, end, emits);
+        // Ask for the next child's memory while this one is handled: a wide tree
+        // is walked from cache misses otherwise.
+        if constexpr (FarAhead) {
+            prefetchFarAhead(children, i, begin, end, *emits);
+        } else if (i + 1 < end && children[i + 1]) {
+            const char *next = reinterpret_cast<const char *>(children[i + 1]);
+            for (std::size_t line = 0; line < sizeof(ZVireoVerdantStyle); line += 64)
+                __builtin_prefetch(next + line);
+        }
         if (ZVireoAttachedPropertyPropagator *child = children[i])
             offer(static_cast<ZVireoVerdantStyle *>(child));
     }
@@ -681,14 +686,14 @@ void ZVireoVerdantStyle::walkChildren(const WalkFrame &self, const ZObject::Sign
 template <ZVireoVerdantStyle::SlotKind K>
 void ZVireoVerdantStyle::propagateSlot(const WalkFrame &self)
 {
-    forEachChild(self, nullptr, [this](ZVireoVerdantStyle *child) { child->inheritSlot<K>(m_slots[K]); });
+    forEachChild<false>(self, nullptr, [this](ZVireoVerdantStyle *child) { child->inheritSlot<K>(m_slots[K]); });
 }
 
 void ZVireoVerdantStyle::propagateTheme(const WalkFrame &self)
 {
     static const ZObject::SignalSet emits =
         signalSet(ThemeGroup{}, AccentGroup{}, BackgroundGroup{}, ForegroundGroup{});
-    forEachChild(self, &emits, [this](ZVireoVerdantStyle *child) { child->inheritTheme(m_theme); });
+    forEachChild<true>(self, &emits, [this](ZVireoVerdantStyle *child) { child->inheritTheme(m_theme); });
 }
 
 // ---------------------------------------------------------------------------

@@ -230,11 +230,12 @@ private:
     void inheritSlot(const ColorSlot &slot);
 
     // Pass a value down to the attached children.
-    // `emits` (or null): the signals an offer may emit on a child, whose listeners
-    // the walk asks memory for ahead (a theme pass, whose children run the most).
-    template <class Offer>
+    // `FarAhead`: the walk asks for memory further ahead, the listeners of `emits`
+    // (the signals an offer may emit on a child) among it; a theme pass does, whose
+    // children run the most. Otherwise `emits` is not used.
+    template <bool FarAhead, class Offer>
     void forEachChild(const WalkFrame &self, const ZObject::SignalSet *emits, Offer offer);
-    template <class Offer>
+    template <bool FarAhead, class Offer>
     [[gnu::noinline]] void walkChildren(const WalkFrame &self, const ZObject::SignalSet *emits, Offer &offer);
     void propagateTheme(const WalkFrame &self);
     void propagatePrimary(const WalkFrame &self) { propagateSlot<PrimarySlot>(self); }
