@@ -269,41 +269,22 @@ ZVariant colorRead(const ZObject *o)
     return ZVariant((static_cast<const S *>(o)->*Read)());
 }
 
-template <int (S::*Read)() const>
+// An integer or an enumeration, as its int.
+template <auto Read>
 ZVariant intRead(const ZObject *o)
 {
-    return ZVariant((static_cast<const S *>(o)->*Read)());
-}
-
-ZVariant readTheme(const ZObject *o)
-{
-    return ZVariant(static_cast<int>(static_cast<const S *>(o)->theme()));
-}
-
-ZVariant readRoundedScale(const ZObject *o)
-{
-    return ZVariant(static_cast<int>(static_cast<const S *>(o)->roundedScale()));
-}
-
-ZVariant readContainerStyle(const ZObject *o)
-{
-    return ZVariant(static_cast<int>(static_cast<const S *>(o)->containerStyle()));
-}
-
-ZVariant readDialogRoundedScale(const ZObject *o)
-{
-    return ZVariant(static_cast<int>(static_cast<const S *>(o)->dialogRoundedScale()));
+    return ZVariant(static_cast<int>((static_cast<const S *>(o)->*Read)()));
 }
 
 const ZMetaPropertyData kProperties[] = {
-    {"theme", "Theme", kReadWrite, ThemeChanged, 0, readTheme},
+    {"theme", "Theme", kReadWrite, ThemeChanged, 0, intRead<&S::theme>},
     {"primary", "ZVariant", kReadWrite, PrimaryChanged, 0, colorRead<&S::primaryColor>},
     {"accent", "ZVariant", kReadWrite, AccentChanged, 0, colorRead<&S::accentColor>},
     {"foreground", "ZVariant", kReadWrite, ForegroundChanged, 0, colorRead<&S::foregroundColor>},
     {"background", "ZVariant", kReadWrite, BackgroundChanged, 0, colorRead<&S::backgroundColor>},
     {"elevation", "int", kReadWrite, ElevationChanged, 0, intRead<&S::elevation>},
-    {"roundedScale", "RoundedScale", kReadWrite, RoundedScaleChanged, 0, readRoundedScale},
-    {"containerStyle", "ContainerStyle", kReadWrite, ContainerStyleChanged, 0, readContainerStyle},
+    {"roundedScale", "RoundedScale", kReadWrite, RoundedScaleChanged, 0, intRead<&S::roundedScale>},
+    {"containerStyle", "ContainerStyle", kReadWrite, ContainerStyleChanged, 0, intRead<&S::containerStyle>},
     {"primaryColor", "ZColor", kRead, PrimaryChanged, 0, colorRead<&S::primaryColor>},
     {"accentColor", "ZColor", kRead, AccentChanged, 0, colorRead<&S::accentColor>},
     {"backgroundColor", "ZColor", kRead, BackgroundChanged, 0, colorRead<&S::backgroundColor>},
@@ -359,7 +340,7 @@ const ZMetaPropertyData kProperties[] = {
     {"delegateHeight", "int", kConstant, -1, 0, intRead<&S::delegateHeight>},
     {"dialogButtonBoxHeight", "int", kConstant, -1, 0, intRead<&S::dialogButtonBoxHeight>},
     {"dialogTitleFontPixelSize", "int", kConstant, -1, 0, intRead<&S::dialogTitleFontPixelSize>},
-    {"dialogRoundedScale", "RoundedScale", kConstant, -1, 0, readDialogRoundedScale},
+    {"dialogRoundedScale", "RoundedScale", kConstant, -1, 0, intRead<&S::dialogRoundedScale>},
     {"frameVerticalPadding", "int", kConstant, -1, 0, intRead<&S::frameVerticalPadding>},
     {"menuItemHeight", "int", kConstant, -1, 0, intRead<&S::menuItemHeight>},
     {"menuItemVerticalPadding", "int", kConstant, -1, 0, intRead<&S::menuItemVerticalPadding>},

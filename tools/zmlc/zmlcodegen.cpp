@@ -23,6 +23,10 @@ using zml::Expr;
 using zml::ExprKind;
 using zml::Op;
 
+// The check after every step that can fail (a failure is rare: the path after it is
+// kept out of the way).
+const std::string kFailedCheck = "if (f.failed) [[unlikely]]";
+
 bool isCapital(const std::string &s) { return !s.empty() && s[0] >= 'A' && s[0] <= 'Z'; }
 
 // A bare name a member can be read of in one step: an id or a property, not a type,
@@ -169,7 +173,7 @@ public:
     {
         std::string n = fresh();
         line(std::string(cppType(t)) + " " + n + " = " + call + ";");
-        line("if (f.failed) [[unlikely]]");
+        line(kFailedCheck);
         line("    return;");
         return n;
     }
@@ -372,7 +376,7 @@ private:
             return false;
         // Nothing after the statement but the failure check may name the temporary.
         const std::string rest = inner.substr(end + 2);
-        if (rest != indent + "if (f.failed) [[unlikely]]\n" + indent + "    return;\n" && !rest.empty())
+        if (rest != indent + kFailedCheck + "\n" + indent + "    return;\n" && !rest.empty())
             return false;
         inner.replace(from, end + 1 - from, indent + r + ".assignMade([&] { return " + init + "; });");
         return true;
@@ -749,7 +753,7 @@ Val Function::call(const Expr &e)
         std::string a = fresh();
         line("ZObject *" + a + " = f.nameAttached(" + ns + ", " + ts + ", " + locText(n.loc) + ", " +
              locText(b.loc) + ", " + other + ");");
-        line("if (f.failed) [[unlikely]]");
+        line(kFailedCheck);
         line("    return;");
         failOnNothing("!" + a + " && ", other);
         std::string list = argumentsInPlace(e);
